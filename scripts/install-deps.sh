@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Installs what Velune needs to build, run and test, and nothing that is
+# there already: Debian packages, then the npm packages of the lock file.
+# Safe to run again; a second run only checks.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+packages=(
+  build-essential cmake ninja-build pkg-config git
+  libgtk-3-dev libwebkit2gtk-4.1-dev libfltk1.3-dev libx11-dev libxtst-dev
+  nlohmann-json3-dev libicu-dev libssl-dev libgtest-dev
+  clang libclang-rt-dev
+  xvfb xauth xdotool x11-utils x11-apps imagemagick
+  chromium fonts-dejavu-core fonts-noto-cjk
+  nodejs npm
+)
+
+missing=()
+for package in "${packages[@]}"; do
+  # nodejs and npm may come from elsewhere; a working node and npm will do.
+  if [[ $package == nodejs ]] && command -v node >/dev/null; then continue; fi
+  if [[ $package == npm ]] && command -v npm >/dev/null; then continue; fi
+  status=$(dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null || true)
+  [[ $status == installed ]] || missing+=("$package")
+done
+
+if ((${#missing[@]})); then
+  echo "Installing: ${missing[*]}"
+  sudo=()
+  ((EUID == 0)) || sudo=(sudo)
+  "${sudo[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
+    "${missing[@]}" >/dev/null
+fi
+
+# npm ci only when the installed tree is older than the lock file.
+if [[ ! -f node_modules/.package-lock.json || package-lock.json -nt node_modules/.package-lock.json ]]; then
+  npm ci --no-audit --no-fund --loglevel=error
+fi

@@ -1,0 +1,105 @@
+/* Velune's web-view layer: a small C interface for one top-level window
+ * holding one web view, with a message loop and a page bridge.
+ *
+ * Only what the program uses is offered. Each platform has one backend
+ * behind this header (here: GTK 3 and WebKitGTK 4.1); nothing of the
+ * backend shows through it.
+ *
+ * Threading: every function must be called on the thread that created the
+ * instance, which is also the thread that runs webview_run. Bound handlers
+ * are called on that thread, from inside webview_run.
+ */
+#ifndef VELUNE_WEBVIEW_H
+#define VELUNE_WEBVIEW_H
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+typedef void* webview_t;
+
+/* Status of an operation. Zero is success; the values match the common
+ * web-view library convention, so callers can print them as numbers. */
+typedef enum {
+  WEBVIEW_ERROR_MISSING_DEPENDENCY = -5,
+  WEBVIEW_ERROR_CANCELED = -4,
+  WEBVIEW_ERROR_INVALID_STATE = -3,
+  WEBVIEW_ERROR_INVALID_ARGUMENT = -2,
+  WEBVIEW_ERROR_UNSPECIFIED = -1,
+  WEBVIEW_ERROR_OK = 0,
+  WEBVIEW_ERROR_DUPLICATE = 1,
+  WEBVIEW_ERROR_NOT_FOUND = 2
+} webview_error_t;
+
+/* Size hints of webview_set_size. */
+typedef enum {
+  WEBVIEW_HINT_NONE = 0,  /* the given size; the user may resize */
+  WEBVIEW_HINT_MIN = 1,   /* minimum size */
+  WEBVIEW_HINT_MAX = 2,   /* maximum size */
+  WEBVIEW_HINT_FIXED = 3  /* the given size; the user may not resize */
+} webview_hint_t;
+
+/* Kinds of webview_get_native_handle. */
+typedef enum {
+  WEBVIEW_NATIVE_HANDLE_KIND_UI_WINDOW = 0,         /* the top-level window */
+  WEBVIEW_NATIVE_HANDLE_KIND_UI_WIDGET = 1,         /* the widget that shows the page */
+  WEBVIEW_NATIVE_HANDLE_KIND_BROWSER_CONTROLLER = 2 /* the engine's controller of the view */
+} webview_native_handle_kind_t;
+
+/* Handler of a bound function: id of the call, its arguments as a JSON array
+ * text ("[]" without arguments), and the context given to webview_bind. */
+typedef void (*webview_bind_fn)(const char* id, const char* req, void* arg);
+
+/* Creates an instance with its own top-level window. The window is created
+ * but not shown: it appears only when the program shows it (for example
+ * through the platform layer), so it can be styled or re-parented first.
+ * debug != 0 enables the engine's developer tools. window must be NULL.
+ * Returns NULL when no instance can be made (no display, no engine). */
+webview_t webview_create(int debug, void* window);
+
+/* Destroys the instance and its window. */
+webview_error_t webview_destroy(webview_t w);
+
+/* Runs the message loop until webview_terminate is called or the window
+ * is destroyed (closed by the user, or with a foreign parent window). */
+webview_error_t webview_run(webview_t w);
+
+/* Makes webview_run return. */
+webview_error_t webview_terminate(webview_t w);
+
+/* The top-level window (the toolkit's window object). */
+void* webview_get_window(webview_t w);
+
+/* A native handle of the given kind, or NULL. */
+void* webview_get_native_handle(webview_t w, webview_native_handle_kind_t kind);
+
+webview_error_t webview_set_title(webview_t w, const char* title);
+webview_error_t webview_set_size(webview_t w, int width, int height, webview_hint_t hints);
+
+/* Loads the page at the address (any scheme the engine knows, data:
+ * addresses of several megabytes included). */
+webview_error_t webview_navigate(webview_t w, const char* url);
+
+/* Adds a script that runs at the start of every later document of the top
+ * frame, before the document's own scripts. */
+webview_error_t webview_init(webview_t w, const char* js);
+
+/* Runs the script in the current document. No result comes back. */
+webview_error_t webview_eval(webview_t w, const char* js);
+
+/* Makes window[name] a function in the current document and in every later
+ * one, defined before the document's own scripts run. Calling it returns a
+ * promise and calls fn(id, req, arg) on the loop's thread.
+ * Returns WEBVIEW_ERROR_DUPLICATE when the name is bound already. */
+webview_error_t webview_bind(webview_t w, const char* name, webview_bind_fn fn, void* arg);
+
+/* Answers the call with that id: status 0 resolves the page's promise with
+ * result, which must be one JSON value; any other status rejects it with
+ * that value. Returns WEBVIEW_ERROR_NOT_FOUND for an id with no open call. */
+webview_error_t webview_return(webview_t w, const char* id, int status, const char* result);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* VELUNE_WEBVIEW_H */

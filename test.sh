@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Runs every test of Velune: installs what is missing, builds, then runs the
+# unit tests (also under AddressSanitizer and UndefinedBehaviorSanitizer),
+# a bounded fuzzing run, the page tests, the browser tests in Chromium and
+# the end-to-end tests of the real program on a private X server.
+set -euo pipefail
+cd "$(dirname "$0")"
+
+scripts/install-deps.sh
+scripts/build.sh
+
+# The display-free core again, built by clang with the sanitizers, with the
+# fuzz targets.
+CC=clang CXX=clang++ cmake -S . -B build-check -G Ninja -DVELUNE_CORE_ONLY=ON \
+  -DVELUNE_SANITIZE=ON -DVELUNE_FUZZ=ON -DVELUNE_WERROR=ON >/dev/null
+cmake --build build-check
+
+source scripts/xvfb.sh
+start_private_xvfb
+# No session bus or accessibility bus in the test session.
+export NO_AT_BRIDGE=1
+
+ctest --test-dir build-check --output-on-failure
+ctest --test-dir build --output-on-failure
