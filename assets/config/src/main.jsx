@@ -1,0 +1,3 @@
+// Placeholder until the configuration page lands.
+window.loadConfig = () => {};
+window.ready?.();
