@@ -1,0 +1,22 @@
+#include "config/file_chooser.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Native_File_Chooser.H>
+
+#include "utils/utf8.h"
+
+namespace velune {
+
+std::string choose_html_file() {
+  // FLTK's GTK-backed dialog loads GTK 2, which cannot live in a GTK 3
+  // process; its own dialog serves instead.
+  Fl::option(Fl::OPTION_FNFC_USES_GTK, false);
+
+  Fl_Native_File_Chooser chooser(Fl_Native_File_Chooser::BROWSE_FILE);
+  chooser.filter("*.{htm,html}");
+  chooser.show();
+  if (chooser.count() < 1 || chooser.filename(0) == nullptr) return {};
+  return utf8_lossy(chooser.filename(0));
+}
+
+}  // namespace velune

@@ -1,0 +1,47 @@
+// Velune: a screen saver whose screens are web pages.
+//
+//   velune /s          show the screen saver full screen
+//   velune /p <id>     draw it inside the window with that id (a preview)
+//   velune /c          open the configuration window (also anything else)
+
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "command_line.h"
+#include "config/config_window.h"
+#include "page_host.h"
+#include "screen_saver/run_screen_saver.h"
+#include "utils/utf8.h"
+
+namespace {
+
+struct HandOver {
+  void operator()(const velune::ConfigureMode&) const { velune::run_config_window(); }
+  void operator()(const velune::ShowMode&) const { velune::run_screen_saver(std::nullopt); }
+  void operator()(const velune::PreviewMode& preview) const {
+    velune::run_screen_saver(preview.parent);
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> arguments(argv, argv + argc);
+  for (const std::string& argument : arguments) {
+    if (!velune::is_valid_utf8(argument)) {
+      std::cerr << "velune: a command-line argument is not valid UTF-8\n";
+      return velune::kFatalExitStatus;
+    }
+  }
+
+  try {
+    std::visit(HandOver{}, velune::choose_mode(arguments));
+  } catch (const velune::WebViewError& error) {
+    velune::print_failure(error);
+    return velune::kFatalExitStatus;
+  }
+  return EXIT_SUCCESS;
+}

@@ -1,0 +1,36 @@
+#include "screen_saver/page_choice.h"
+
+#include "config/builtin_catalogue.h"
+#include "data_address.h"
+#include "utils/utf8.h"
+
+namespace velune {
+
+namespace {
+
+PageChoice default_page(const AssetLookup& lookup, std::vector<std::string> errors) {
+  const auto page = lookup(kDefaultSaverPath);
+  if (!page) {
+    errors.emplace_back("Fatal: Bundled 'default.html' not found!");
+    return {std::nullopt, std::move(errors)};
+  }
+  if (!is_valid_utf8(*page)) return {std::nullopt, std::move(errors)};
+  return {data_address(*page), std::move(errors)};
+}
+
+}  // namespace
+
+PageChoice choose_page(std::string_view selected_uri, const AssetLookup& lookup) {
+  if (selected_uri.empty()) return default_page(lookup, {});
+  if (!selected_uri.starts_with(kBuiltinPrefix)) return {std::string(selected_uri), {}};
+
+  // A configuration written by another build may name a page this one lacks.
+  const auto page = lookup(selected_uri);
+  if (!page) return default_page(lookup, {});
+  if (!is_valid_utf8(*page)) {
+    return default_page(lookup, {"Fatal: Bundled screensaver not valid UTF-8!"});
+  }
+  return {data_address(*page), {}};
+}
+
+}  // namespace velune

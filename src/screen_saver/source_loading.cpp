@@ -1,0 +1,31 @@
+#include "screen_saver/source_loading.h"
+
+#include <iostream>
+
+#include "assets/assets.h"
+#include "screen_saver/page_choice.h"
+#include "utils/utf8.h"
+
+namespace velune {
+
+namespace {
+std::optional<std::string_view> stored_bytes(std::string_view path) {
+  const auto file = Assets::get(path);
+  if (!file) return std::nullopt;
+  return file->data;
+}
+}  // namespace
+
+void add_input_guard(const WebView& view) {
+  const auto script = Assets::get("init.js");
+  if (!script) return;
+  add_startup_script(view, utf8_lossy(script->data));
+}
+
+void load_selected_source(const WebView& view, std::string_view selected_uri) {
+  const PageChoice choice = choose_page(selected_uri, stored_bytes);
+  for (const std::string& line : choice.errors) std::cerr << line << '\n';
+  if (choice.address) navigate(view, *choice.address);
+}
+
+}  // namespace velune
