@@ -1,0 +1,60 @@
+import { StrictMode } from "react";
+import { act, render, screen, within } from "@testing-library/react";
+import { vi } from "vitest";
+import { ConfigPage } from "./ConfigPage.jsx";
+
+export const builtin = { uri: "screensavers/default/index.html", name: "Velune Bounce" };
+
+export function view({ custom = [], selected = "" } = {}) {
+  return { builtin_sources: [builtin], custom_sources: custom, selected_uri: selected };
+}
+
+// A matchMedia that answers the dark-scheme query with `dark`.
+export function colorScheme(dark) {
+  return vi.fn((query) => ({
+    media: query,
+    matches: query === "(prefers-color-scheme: dark)" && dark(),
+    addEventListener() {},
+    removeEventListener() {},
+  }));
+}
+
+// Starts the page as the window does: the five bound functions exist before
+// the page's script runs. Returns the mocks for the test to inspect.
+export function startPage({ language = "en-US", matchMedia, calls = {} } = {}) {
+  vi.spyOn(navigator, "language", "get").mockReturnValue(language);
+  if (matchMedia) window.matchMedia = matchMedia;
+  else delete window.matchMedia;
+  const bridge = {
+    ready: vi.fn(),
+    setTitle: vi.fn(),
+    choose: vi.fn(async () => ""),
+    save: vi.fn(async () => "success"),
+    quit: vi.fn(),
+    ...calls,
+  };
+  Object.assign(window, bridge);
+  const log = vi.spyOn(console, "log").mockImplementation(() => {});
+  render(
+    <StrictMode>
+      <ConfigPage />
+    </StrictMode>,
+  );
+  return { ...bridge, log };
+}
+
+export function loadConfig(config) {
+  act(() => window.loadConfig(config));
+}
+
+// After the add dialog closes, Fluent keeps the page aria-hidden for a moment;
+// these helpers look at what is drawn, so they include hidden elements.
+export const button = (name) => screen.getByRole("button", { name, hidden: true });
+export const rows = () => screen.queryAllByRole("row", { hidden: true });
+export const rowNames = () => rows().map((row) => within(row).getAllByRole("gridcell", { hidden: true })[0].textContent);
+export const selectedRows = () =>
+  rows()
+    .filter((row) => row.getAttribute("aria-selected") === "true")
+    .map((row) => row.textContent);
+export const rowOf = (name) => rows().find((row) => within(row).getAllByRole("gridcell", { hidden: true })[0].textContent === name);
+export const lastSaved = (bridge) => bridge.save.mock.calls.at(-1)[0];
