@@ -19,15 +19,17 @@ function bindHostFunctions() {
 // Opens `url` in a new page of `context` as the host would show it. The clock
 // is installed and paused before the document exists: timers and animation
 // frames run only through page.clock.runFor / fastForward. `beforeGuard` and
-// `afterGuard` are extra start-up scripts around the guard.
+// `afterGuard` are extra start-up scripts around the guard: functions, or
+// [function, argument] pairs.
 export async function openHostedPage(context, url, { beforeGuard = [], afterGuard = [] } = {}) {
   const page = await context.newPage();
+  const addScript = (script) => (Array.isArray(script) ? page.addInitScript(...script) : page.addInitScript(script));
   await page.clock.install({ time: 0 });
   await page.clock.pauseAt(1000);
   await page.addInitScript(bindHostFunctions);
-  for (const script of beforeGuard) await page.addInitScript(script);
+  for (const script of beforeGuard) await addScript(script);
   await page.addInitScript({ path: assetPath("init.js") });
-  for (const script of afterGuard) await page.addInitScript(script);
+  for (const script of afterGuard) await addScript(script);
   await page.goto(url);
   return page;
 }
