@@ -3,11 +3,10 @@
 // and the page's clock driven by the test.
 import assert from "node:assert/strict";
 import { after, before, describe, test } from "node:test";
-import { pathToFileURL } from "node:url";
 import { launchChromium } from "./support/chromium.js";
 import { hostCalls, openHostedPage, touchInput } from "./support/host.js";
 
-const PAGE_URL = pathToFileURL(new URL("./fixtures/guarded-page.html", import.meta.url).pathname).href;
+const PAGE_URL = new URL("./fixtures/guarded-page.html", import.meta.url).href;
 const ARMING_DELAY_MS = 500;
 
 let browser;

@@ -32,9 +32,9 @@ function horizontalWeight(run, rise) {
   return width;
 }
 
-// Each letter: its width and an outline of segments in letter coordinates
-// (x from 0 rightwards, y from 0 down). A segment is ["L", x, y] or
-// ["A", r, sweep, x, y].
+// Each letter, given its width, gives its outline as segments in letter
+// coordinates (x from 0 rightwards, y from 0 down): ["L", x, y] or
+// ["A", radius, sweep flag, x, y]; the first segment is where it starts.
 const LETTERS = {
   V(width) {
     // Two strokes meeting in a flat-cut apex, cut square at the top.
