@@ -1,0 +1,218 @@
+// The built configuration page in Chromium, loaded exactly as the program
+// loads it: one file, through a percent-encoded data: address, with the five
+// functions of the configuration window bound before its script runs.
+import assert from "node:assert/strict";
+import { mkdirSync } from "node:fs";
+import { join } from "node:path";
+import { after, before, describe, test } from "node:test";
+import { builtConfigPage, dataAddress } from "../../bench/config-page-build.js";
+import { REPO_ROOT, launchChromium } from "./support/chromium.js";
+
+const SCREENSHOTS = join(REPO_ROOT, "build", "screenshots");
+
+const BUILTIN = { uri: "screensavers/default/index.html", name: "Velune Bounce" };
+const CLOCK = { uri: "https://example.org/clock.html", name: "Clock" };
+const AQUARIUM = {
+  uri: "C:\\Users\\me\\Pages\\aquarium.html",
+  name: "C:\\Users\\me\\Pages\\An aquarium with far too long a name to fit on one line of this window.html",
+};
+const CONFIG = { builtin_sources: [BUILTIN], custom_sources: [CLOCK, AQUARIUM], selected_uri: CLOCK.uri };
+
+let browser;
+let address;
+before(async () => {
+  address = dataAddress(builtConfigPage());
+  browser = await launchChromium();
+});
+after(async () => {
+  await browser?.close();
+});
+
+async function until(condition, what) {
+  const deadline = Date.now() + 10000;
+  while (!condition()) {
+    if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}`);
+    await new Promise((resolve) => setTimeout(resolve, 10));
+  }
+}
+
+// Opens the page in a 640 x 480 window. The bound functions record their
+// calls; choose and save answer as given, quit never answers (the process
+// would be gone). Every request other than the data: address is recorded.
+async function openConfigPage({ locale = "en-US", colorScheme = "light", saveReply = "success", chooseReply = "" } = {}) {
+  const context = await browser.newContext({ viewport: { width: 640, height: 480 }, locale, colorScheme });
+  const page = await context.newPage();
+  const calls = [];
+  const requests = [];
+  const errors = [];
+  context.on("request", (request) => {
+    if (!request.url().startsWith("data:")) requests.push(request.url());
+  });
+  page.on("pageerror", (error) => errors.push(error.message));
+  const replies = { choose: () => chooseReply, save: () => saveReply, quit: () => new Promise(() => {}) };
+  for (const name of ["ready", "setTitle", "choose", "quit", "save"]) {
+    await page.exposeFunction(name, (...args) => {
+      calls.push({ name, args });
+      return replies[name]?.();
+    });
+  }
+  await page.goto(address);
+  await until(() => calls.some((call) => call.name === "ready"), "ready");
+  const called = (name) => calls.filter((call) => call.name === name).map((call) => call.args);
+  return { context, page, calls, called, requests, errors };
+}
+
+// What the window's ready handler does: run the call with the JSON text
+// standing in the script as an object literal.
+async function loadConfig(page, config = CONFIG) {
+  await page.evaluate(`window.loadConfig(${JSON.stringify(config)})`);
+  await page.getByRole("grid").waitFor();
+}
+
+const rowNames = (page) => page.getByRole("row").allTextContents();
+const selectedNames = (page) => page.locator('[role="row"][aria-selected="true"]').allTextContents();
+const focused = (page) =>
+  page.evaluate(() => {
+    const element = document.activeElement;
+    return `${element.getAttribute("role") ?? element.tagName.toLowerCase()}:${element.getAttribute("aria-label") ?? element.textContent}`;
+  });
+
+describe("configuration page in Chromium", () => {
+  test("draws nothing until loadConfig, then the list; ready comes before setTitle", async () => {
+    const { context, page, calls, called, requests, errors } = await openConfigPage();
+    try {
+      await until(() => called("setTitle").length === 1, "setTitle");
+      assert.deepEqual(
+        calls.map((call) => call.name),
+        ["ready", "setTitle"],
+      );
+      assert.deepEqual(called("setTitle"), [["Velune Configuration"]]);
+      assert.equal(await page.title(), "Velune Settings");
+      assert.equal(await page.locator("#root").innerHTML(), "");
+
+      await loadConfig(page);
+      assert.deepEqual(await rowNames(page), [BUILTIN.name, CLOCK.name, AQUARIUM.name]);
+      assert.deepEqual(await selectedNames(page), [CLOCK.name]);
+      assert.deepEqual(requests, []);
+      assert.deepEqual(errors, []);
+    } finally {
+      await context.close();
+    }
+  });
+
+  test("keyboard: Down moves, Space selects, Right enters the remove button, Left and Down leave it", async () => {
+    const { context, page, called } = await openConfigPage();
+    try {
+      await loadConfig(page);
+      await page.keyboard.press("Tab");
+      assert.equal(await focused(page), `row:${BUILTIN.name}`);
+      await page.keyboard.press("ArrowDown");
+      assert.equal(await focused(page), `row:${CLOCK.name}`);
+      await page.keyboard.press("ArrowDown");
+      await page.keyboard.press("Space");
+      assert.deepEqual(await selectedNames(page), [AQUARIUM.name]);
+
+      await page.keyboard.press("ArrowUp");
+      await page.keyboard.press("ArrowRight");
+      assert.equal(await focused(page), `button:Remove ${CLOCK.name}`);
+      await page.keyboard.press("ArrowLeft");
+      assert.equal(await focused(page), `row:${CLOCK.name}`);
+      await page.keyboard.press("ArrowRight");
+      await page.keyboard.press("ArrowDown");
+      assert.equal(await focused(page), `row:${AQUARIUM.name}`);
+
+      // Enter on the remove button removes the entry without selecting it.
+      await page.keyboard.press("ArrowUp");
+      await page.keyboard.press("ArrowRight");
+      await page.keyboard.press("Enter");
+      assert.deepEqual(await rowNames(page), [BUILTIN.name, AQUARIUM.name]);
+      assert.deepEqual(await selectedNames(page), [AQUARIUM.name]);
+
+      await page.getByRole("button", { name: "Save and close" }).click();
+      await until(() => called("save").length === 1, "save");
+      assert.deepEqual(JSON.parse(called("save")[0][0]), { custom_sources: [AQUARIUM], selected_uri: AQUARIUM.uri });
+      await until(() => called("quit").length === 1, "quit");
+    } finally {
+      await context.close();
+    }
+  });
+
+  test("layout: one-line names cut with an ellipsis, footer at the bottom right in its order", async () => {
+    const { context, page } = await openConfigPage();
+    try {
+      await loadConfig(page);
+      const cell = page.getByRole("row").nth(2).getByRole("gridcell").first();
+      const text = await cell.evaluate((element) => ({
+        cut: element.scrollWidth > element.clientWidth,
+        overflow: getComputedStyle(element).textOverflow,
+        lines: Math.round(element.getBoundingClientRect().height / parseFloat(getComputedStyle(element).lineHeight)),
+      }));
+      assert.deepEqual(text, { cut: true, overflow: "ellipsis", lines: 1 });
+
+      const names = ["Add custom screen saver", "Cancel", "Save and close"];
+      const boxes = [];
+      for (const name of names) boxes.push(await page.getByRole("button", { name, exact: true }).boundingBox());
+      assert.ok(boxes[0].x + boxes[0].width < boxes[1].x && boxes[1].x + boxes[1].width < boxes[2].x);
+      assert.equal(Math.round(boxes[2].x + boxes[2].width), 640 - 20);
+      assert.equal(Math.round(boxes[2].y + boxes[2].height), 480 - 20);
+    } finally {
+      await context.close();
+    }
+  });
+
+  test("the add dialog takes the chosen path and adds it; no request leaves the page", async () => {
+    const path = "C:\\Users\\me\\Pages\\rain.html";
+    const { context, page, requests, errors } = await openConfigPage({ chooseReply: path });
+    try {
+      await loadConfig(page);
+      await page.getByRole("button", { name: "Add custom screen saver" }).click();
+      const field = page.getByPlaceholder("Enter URL or choose local file...");
+      await field.fill("typed");
+      await page.getByRole("button", { name: "Choose local file..." }).click();
+      await assertEventually(async () => (await field.inputValue()) === path, "the chosen path in the field");
+      await page.getByRole("button", { name: "Add", exact: true }).click();
+      await page.getByRole("dialog").waitFor({ state: "detached" });
+      assert.deepEqual(await rowNames(page), [BUILTIN.name, CLOCK.name, AQUARIUM.name, path]);
+      assert.deepEqual(requests, []);
+      assert.deepEqual(errors, []);
+    } finally {
+      await context.close();
+    }
+  });
+});
+
+async function assertEventually(check, what) {
+  const deadline = Date.now() + 10000;
+  while (!(await check())) {
+    if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}`);
+    await new Promise((resolve) => setTimeout(resolve, 10));
+  }
+}
+
+describe("screenshots", () => {
+  for (const colorScheme of ["light", "dark"]) {
+    for (const locale of ["en-US", "zh-CN"]) {
+      test(`${colorScheme}, ${locale}`, async () => {
+        const { context, page, called } = await openConfigPage({ locale, colorScheme, chooseReply: AQUARIUM.uri });
+        try {
+          await loadConfig(page);
+          const chinese = locale === "zh-CN";
+          assert.deepEqual(called("setTitle"), [[chinese ? "Velune 设置" : "Velune Configuration"]]);
+          mkdirSync(SCREENSHOTS, { recursive: true });
+          const name = `config-page-${colorScheme}-${locale}`;
+          // The pointer over an unselected entry shows the hover colour beside the selected one.
+          await page.getByRole("row").nth(0).hover();
+          await page.screenshot({ path: join(SCREENSHOTS, `${name}.png`) });
+
+          await page.getByRole("button", { name: chinese ? "添加自定义屏保" : "Add custom screen saver" }).click();
+          await page.getByRole("button", { name: chinese ? "选择本地文件..." : "Choose local file..." }).click();
+          const field = page.getByRole("textbox");
+          await assertEventually(async () => (await field.inputValue()) === AQUARIUM.uri, "the chosen path");
+          await page.screenshot({ path: join(SCREENSHOTS, `${name}-dialog.png`) });
+        } finally {
+          await context.close();
+        }
+      });
+    }
+  }
+});
