@@ -27,7 +27,6 @@ using SaveFunction = std::function<bool(const StoredConfig&)>;
 // save: reads the first text as a stored configuration, prints
 // "Parsed StoredConfig: " and its log text on out, stores it with save and
 // answers "success" or "failed".
-std::string_view answer_save(std::string_view request, std::ostream& out,
-                             const SaveFunction& save);
+std::string_view answer_save(std::string_view request, std::ostream& out, const SaveFunction& save);
 
 }  // namespace velune

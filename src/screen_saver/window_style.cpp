@@ -3,7 +3,9 @@
 namespace velune {
 
 namespace {
-std::uint32_t low_32_bits(std::uint64_t value) { return static_cast<std::uint32_t>(value); }
+std::uint32_t low_32_bits(std::uint64_t value) {
+  return static_cast<std::uint32_t>(value);
+}
 }  // namespace
 
 std::uint64_t show_style(std::uint64_t style) {
