@@ -2,7 +2,9 @@
 // address the program navigates to) and the time from navigation to the first
 // drawn list in Chromium, median of N runs. The baseline is a hand-written
 // page of the same shell that draws a plain list on the same ready/loadConfig
-// path, timed in the same run.
+// path, timed in the same run; a second baseline carries the built page's
+// bytes as inert text, to tell the cost of the address's size from the cost
+// of running the libraries.
 //   node bench/config-page.js [runs]
 import { gzipSync } from "node:zlib";
 import { builtConfigPage, dataAddress } from "./config-page-build.js";
@@ -77,6 +79,8 @@ const median = (values) => {
 const page = builtConfigPage();
 const address = dataAddress(page);
 const baselineAddress = dataAddress(Buffer.from(BASELINE));
+const inertCopy = `<script type="text/plain">${page.toString("utf8").replaceAll("</script", "<\\/script")}</script>`;
+const paddedAddress = dataAddress(Buffer.from(BASELINE.replace("</body>", `${inertCopy}</body>`)));
 console.log(`config/index.html: ${page.length} bytes, ${gzipSync(page, { level: 9 }).length} bytes gzip -9`);
 console.log(`data: address: ${address.length} characters (${(address.length / page.length).toFixed(2)} x the file)`);
 
@@ -85,11 +89,14 @@ try {
   // One untimed run of each warms the browser's caches.
   await timeToList(browser, address);
   await timeToList(browser, baselineAddress);
+  await timeToList(browser, paddedAddress);
   const pageTimes = [];
   const baselineTimes = [];
+  const paddedTimes = [];
   for (let run = 0; run < RUNS; run++) {
     pageTimes.push(await timeToList(browser, address));
     baselineTimes.push(await timeToList(browser, baselineAddress));
+    paddedTimes.push(await timeToList(browser, paddedAddress));
   }
   const of = (times, key) => median(times.map((time) => time[key]));
   const [pageMedian, baselineMedian] = [of(pageTimes, "list"), of(baselineTimes, "list")];
@@ -97,7 +104,9 @@ try {
   console.log(`  configuration page ${pageMedian.toFixed(1)} ms`);
   console.log(`    of which: page received ${of(pageTimes, "received").toFixed(1)} ms, script run ${of(pageTimes, "scriptRun").toFixed(1)} ms`);
   console.log(`  plain baseline page ${baselineMedian.toFixed(1)} ms`);
-  console.log(`  ratio ${(pageMedian / baselineMedian).toFixed(2)} x baseline`);
+  const paddedMedian = of(paddedTimes, "list");
+  console.log(`  plain baseline page padded to the same size ${paddedMedian.toFixed(1)} ms`);
+  console.log(`  ratio ${(pageMedian / baselineMedian).toFixed(2)} x baseline, ${(pageMedian / paddedMedian).toFixed(2)} x padded baseline`);
 } finally {
   await browser.close();
 }
