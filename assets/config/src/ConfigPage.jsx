@@ -91,7 +91,8 @@ export function ConfigPage() {
   };
 
   const save = async () => {
-    const record = { custom_sources: config ? config.custom_sources : [], selected_uri: selectedUri };
+    // Built-in sources are the program's own and are not sent back.
+    const record = { custom_sources: config.custom_sources, selected_uri: selectedUri };
     const reply = await window.save(JSON.stringify(record));
     if (reply === "success") window.quit();
   };

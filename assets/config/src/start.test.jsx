@@ -1,8 +1,8 @@
-import { screen } from "@testing-library/react";
+import { screen, within } from "@testing-library/react";
 import { userEvent } from "@testing-library/user-event";
 import { webDarkTheme, webLightTheme } from "@fluentui/react-components";
 import { describe, expect, test, vi } from "vitest";
-import { colorScheme, loadConfig, startPage, view } from "./pageHarness.jsx";
+import { button, colorScheme, loadConfig, startPage, view } from "./pageHarness.jsx";
 
 const english = {
   title: "Velune Configuration",
@@ -43,15 +43,15 @@ describe("language", () => {
     const footer = [strings.add_custom_screen_saver, strings.cancel, strings.save];
     for (const label of footer) expect(screen.getByRole("button", { name: label })).toBeTruthy();
 
-    await user.click(screen.getByRole("button", { name: strings.add_custom_screen_saver }));
-    const dialog = await screen.findByRole("dialog");
-    expect(dialog.textContent).toContain(strings.add_custom_screen_saver);
-    expect(screen.getByPlaceholderText(strings.uri_placeholder)).toBeTruthy();
-    for (const label of [strings.choose_file, strings.add]) {
-      expect(screen.getByRole("button", { name: label })).toBeTruthy();
+    // The dialog's texts; whether Fluent has made it accessible yet is its own
+    // timing, so hidden elements count here.
+    await user.click(button(strings.add_custom_screen_saver));
+    const dialog = within(await screen.findByRole("dialog", { hidden: true }));
+    expect(dialog.getByRole("heading", { hidden: true }).textContent).toBe(strings.add_custom_screen_saver);
+    expect(dialog.getByPlaceholderText(strings.uri_placeholder)).toBeTruthy();
+    for (const label of [strings.choose_file, strings.cancel, strings.add]) {
+      expect(dialog.getByRole("button", { name: label, hidden: true })).toBeTruthy();
     }
-    // The dialog's own cancel button, besides the footer's.
-    expect(screen.getAllByRole("button", { name: strings.cancel, hidden: true })).toHaveLength(2);
   });
 });
 

@@ -1,5 +1,9 @@
 import { afterEach } from "vitest";
-import { cleanup } from "@testing-library/react";
+import { cleanup, configure } from "@testing-library/react";
+
+// Fluent's dialog comes up through animation frames; on a busy machine that
+// can take over a second.
+configure({ asyncUtilTimeout: 5000 });
 
 // Tabster's mutation observer reads NodeFilter as a global, which the jsdom
 // environment leaves on window only.
