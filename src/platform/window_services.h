@@ -43,6 +43,8 @@ void place_window(NativeWindow window, int x, int y, int width, int height, ZOrd
 // The window's style word and extended style word. A new style takes effect
 // at once: without caption and border bits the window has no decorations,
 // a popup covers what it is placed over without the window manager's frame.
+// A new window reads as an overlapped window (0x04CF0000), with
+// kStyleVisible added once it has been shown.
 std::uint64_t window_style(NativeWindow window);
 void set_window_style(NativeWindow window, std::uint64_t style);
 std::uint64_t window_ex_style(NativeWindow window);

@@ -8,6 +8,16 @@
  * Threading: every function must be called on the thread that created the
  * instance, which is also the thread that runs webview_run. Bound handlers
  * are called on that thread, from inside webview_run.
+ *
+ * Statuses: an operation that did its work returns WEBVIEW_ERROR_OK. A NULL
+ * instance gives WEBVIEW_ERROR_INVALID_ARGUMENT, as does a NULL or non-UTF-8
+ * text; an instance whose window has been destroyed gives
+ * WEBVIEW_ERROR_INVALID_STATE.
+ *
+ * Stopping: while an instance exists, SIGTERM and SIGINT (how a screen-saver
+ * host stops its program) are taken like a closed window: webview_run
+ * returns, or returns at once when it starts later. WebKit's helper
+ * processes end with the program however it ends.
  */
 #ifndef VELUNE_WEBVIEW_H
 #define VELUNE_WEBVIEW_H
@@ -33,10 +43,10 @@ typedef enum {
 
 /* Size hints of webview_set_size. */
 typedef enum {
-  WEBVIEW_HINT_NONE = 0,  /* the given size; the user may resize */
-  WEBVIEW_HINT_MIN = 1,   /* minimum size */
-  WEBVIEW_HINT_MAX = 2,   /* maximum size */
-  WEBVIEW_HINT_FIXED = 3  /* the given size; the user may not resize */
+  WEBVIEW_HINT_NONE = 0, /* the given size; the user may resize */
+  WEBVIEW_HINT_MIN = 1,  /* minimum size */
+  WEBVIEW_HINT_MAX = 2,  /* maximum size */
+  WEBVIEW_HINT_FIXED = 3 /* the given size; the user may not resize */
 } webview_hint_t;
 
 /* Kinds of webview_get_native_handle. */
@@ -54,7 +64,7 @@ typedef void (*webview_bind_fn)(const char* id, const char* req, void* arg);
  * but not shown: it appears only when the program shows it (for example
  * through the platform layer), so it can be styled or re-parented first.
  * debug != 0 enables the engine's developer tools. window must be NULL.
- * Returns NULL when no instance can be made (no display, no engine). */
+ * Returns NULL when no instance can be made (no X display, no engine). */
 webview_t webview_create(int debug, void* window);
 
 /* Destroys the instance and its window. */
@@ -95,7 +105,11 @@ webview_error_t webview_bind(webview_t w, const char* name, webview_bind_fn fn, 
 
 /* Answers the call with that id: status 0 resolves the page's promise with
  * result, which must be one JSON value; any other status rejects it with
- * that value. Returns WEBVIEW_ERROR_NOT_FOUND for an id with no open call. */
+ * that value. The result reaches the page as a value and is parsed as JSON
+ * there, never run as script; a result that is no JSON rejects the promise.
+ * Each call is answered at most once: an id that was never delivered, or
+ * was answered already, gives WEBVIEW_ERROR_NOT_FOUND. An answer for a call
+ * of a document that has been left is accepted and settles nothing. */
 webview_error_t webview_return(webview_t w, const char* id, int status, const char* result);
 
 #ifdef __cplusplus

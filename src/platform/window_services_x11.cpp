@@ -1,0 +1,258 @@
+// The window services on X11, through GTK 3 (the web-view layer's windows
+// are GtkWindows). Pixels are GDK's application pixels: at the usual scale
+// factor 1 they are the X server's pixels.
+//
+// Opacity: X11 without a compositing manager has no per-window alpha. A
+// layered window at alpha 0 is mapped with an empty shape (nothing of it
+// shows) or, under a window manager without a compositor, kept unmapped with
+// its requests to show and raise remembered (see presence()). With a
+// compositing manager the window's opacity carries the alpha; without one,
+// alpha values between 1 and 254 show opaque.
+#include <gtk/gtk.h>
+
+#include <cmath>
+
+#include "platform/window_services.h"
+#include "platform/window_state.h"
+#include "platform/x11_access.h"
+
+namespace velune::platform {
+
+namespace {
+
+constexpr const char* kStateKey = "velune-window-state";
+constexpr unsigned kDefaultDpi = 96;
+
+GtkWindow* as_window(NativeWindow native) {
+  if (native == nullptr || !GTK_IS_WINDOW(native)) return nullptr;
+  return GTK_WINDOW(native);
+}
+
+// Lives as long as the window: GTK frees it with the window.
+WindowState& state_of(GtkWindow* window) {
+  auto* state = static_cast<WindowState*>(g_object_get_data(G_OBJECT(window), kStateKey));
+  if (state == nullptr) {
+    state = new WindowState;
+    g_object_set_data_full(G_OBJECT(window), kStateKey, state,
+                           [](gpointer data) { delete static_cast<WindowState*>(data); });
+  }
+  return *state;
+}
+
+GdkMonitor* primary_monitor() {
+  GdkDisplay* display = gdk_display_get_default();
+  if (display == nullptr) return nullptr;
+  GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
+  // Without RandR's notion of a primary output (Xvfb), the first monitor.
+  if (monitor == nullptr && gdk_display_get_n_monitors(display) > 0) {
+    monitor = gdk_display_get_monitor(display, 0);
+  }
+  return monitor;
+}
+
+GdkRectangle primary_area(bool work_area) {
+  GdkRectangle area{};
+  if (GdkMonitor* monitor = primary_monitor()) {
+    if (work_area) {
+      gdk_monitor_get_workarea(monitor, &area);
+    } else {
+      gdk_monitor_get_geometry(monitor, &area);
+    }
+  }
+  return area;
+}
+
+void raise_window(GtkWindow* window) {
+  if (GdkWindow* gdk_window = gtk_widget_get_window(GTK_WIDGET(window))) {
+    gdk_window_raise(gdk_window);
+  }
+}
+
+Desktop desktop_of(const WindowState& state) {
+  return Desktop{state.parent != 0, x11::window_manager_running(),
+                 gdk_screen_is_composited(gdk_screen_get_default()) != FALSE};
+}
+
+// Brings what X shows in line with the remembered state.
+void apply_state(GtkWindow* window) {
+  WindowState& state = state_of(window);
+  GtkWidget* widget = GTK_WIDGET(window);
+  const Presence wanted = presence(state, desktop_of(state));
+  // Shape and opacity first, so a window that maps never shows uninvited.
+  const bool hidden = is_hidden_by_alpha(state);
+  if (hidden != state.shaped_empty) {
+    x11::set_empty_shape(widget, hidden);
+    state.shaped_empty = hidden;
+  }
+  gtk_widget_set_opacity(widget, opacity(state));
+  const bool mapped = gtk_widget_get_visible(widget);
+  if (wanted == Presence::unmapped) {
+    if (mapped) gtk_widget_hide(widget);
+    return;
+  }
+  if (!mapped) gtk_widget_show(widget);
+  if (state.raise_requested) {
+    raise_window(window);
+    state.raise_requested = false;
+  }
+}
+
+void focus_once_mapped(GtkWidget* window);
+
+gboolean on_mapped_for_focus(GtkWidget* window, GdkEvent*, gpointer) {
+  g_signal_handlers_disconnect_by_func(window, reinterpret_cast<gpointer>(&on_mapped_for_focus),
+                                       nullptr);
+  focus_once_mapped(window);
+  return FALSE;
+}
+
+// X refuses the focus for a window that is not viewable yet (a window
+// manager maps it later): then it is given when the window shows.
+void focus_once_mapped(GtkWidget* window) {
+  if (x11::is_viewable(window)) {
+    x11::set_input_focus(window);
+    return;
+  }
+  g_signal_handlers_disconnect_by_func(window, reinterpret_cast<gpointer>(&on_mapped_for_focus),
+                                       nullptr);
+  g_signal_connect(window, "map-event", reinterpret_cast<GCallback>(&on_mapped_for_focus), nullptr);
+}
+
+}  // namespace
+
+int primary_screen_width() {
+  return primary_area(false).width;
+}
+int primary_screen_height() {
+  return primary_area(false).height;
+}
+
+unsigned system_dpi() {
+  // Xft.dpi is where X11 desktops keep the scaling setting; GDK's font
+  // resolution follows it when a settings daemon sets it. The monitor's
+  // physical size is not used: it says nothing about the chosen scaling.
+  double dpi = x11::xft_dpi().value_or(0.0);
+  if (!(dpi > 0.0)) {
+    if (GdkScreen* screen = gdk_screen_get_default()) dpi = gdk_screen_get_resolution(screen);
+  }
+  if (!(dpi > 0.0)) {
+    GdkMonitor* monitor = primary_monitor();
+    const int scale = monitor != nullptr ? gdk_monitor_get_scale_factor(monitor) : 1;
+    dpi = kDefaultDpi * static_cast<double>(scale > 0 ? scale : 1);
+  }
+  const long rounded = std::lround(dpi);
+  return rounded > 0 ? static_cast<unsigned>(rounded) : kDefaultDpi;
+}
+
+void place_window(NativeWindow native, int x, int y, int width, int height, ZOrder z_order) {
+  GtkWindow* window = as_window(native);
+  if (window == nullptr) return;
+  WindowState& state = state_of(window);
+  gtk_window_move(window, x, y);
+  // X has no window without an area: such a window stays unmapped.
+  state.has_area = width > 0 && height > 0;
+  if (state.has_area) gtk_window_resize(window, width, height);
+  state.show_requested = true;
+  if (z_order == ZOrder::top) state.raise_requested = true;
+  apply_state(window);
+}
+
+std::uint64_t window_style(NativeWindow native) {
+  GtkWindow* window = as_window(native);
+  return window != nullptr ? reported_style(state_of(window)) : 0;
+}
+
+void set_window_style(NativeWindow native, std::uint64_t style) {
+  GtkWindow* window = as_window(native);
+  if (window == nullptr) return;
+  WindowState& state = state_of(window);
+  state.style = style & ~std::uint64_t{kStyleVisible};
+  if ((style & kStyleVisible) != 0) state.show_requested = true;
+  gtk_window_set_decorated(window, is_decorated(style) ? TRUE : FALSE);
+  gtk_window_set_keep_above(window, is_top_level_popup(style) ? TRUE : FALSE);
+  apply_state(window);
+}
+
+std::uint64_t window_ex_style(NativeWindow native) {
+  GtkWindow* window = as_window(native);
+  return window != nullptr ? state_of(window).ex_style : 0;
+}
+
+void set_window_ex_style(NativeWindow native, std::uint64_t ex_style) {
+  GtkWindow* window = as_window(native);
+  if (window == nullptr) return;
+  state_of(window).ex_style = ex_style;
+  apply_state(window);
+}
+
+void set_layered_alpha(NativeWindow native, std::uint8_t alpha) {
+  GtkWindow* window = as_window(native);
+  if (window == nullptr) return;
+  state_of(window).alpha = alpha;
+  apply_state(window);
+}
+
+void show_maximized(NativeWindow native) {
+  GtkWindow* window = as_window(native);
+  if (window == nullptr) return;
+  WindowState& state = state_of(window);
+  if (state.parent != 0) {
+    // A maximised child fills its parent.
+    const ClientRect area = client_rect(state.parent);
+    gtk_window_move(window, 0, 0);
+    state.has_area = area.right > 0 && area.bottom > 0;
+    if (state.has_area) gtk_window_resize(window, area.right, area.bottom);
+  } else {
+    // Without a frame the window covers the whole monitor, as a screen saver
+    // must; with one, the monitor's work area. The explicit geometry serves
+    // when no window manager is there to honour the state.
+    const bool frameless = !is_decorated(state.style);
+    const GdkRectangle area = primary_area(!frameless);
+    gtk_window_move(window, area.x, area.y);
+    state.has_area = area.width > 0 && area.height > 0;
+    if (state.has_area) gtk_window_resize(window, area.width, area.height);
+    if (frameless) {
+      gtk_window_fullscreen(window);
+    } else {
+      gtk_window_maximize(window);
+    }
+  }
+  state.show_requested = true;
+  state.raise_requested = true;
+  apply_state(window);
+}
+
+void set_parent(NativeWindow native, ForeignWindow parent) {
+  GtkWindow* window = as_window(native);
+  if (window == nullptr || parent <= 0) return;
+  GtkWidget* widget = GTK_WIDGET(window);
+  // A window manager must never have taken it: leave the screen first.
+  const bool was_mapped = gtk_widget_get_visible(widget);
+  if (was_mapped) gtk_widget_hide(widget);
+  if (!x11::reparent(widget, static_cast<std::uint64_t>(parent))) {
+    if (was_mapped) gtk_widget_show(widget);
+    return;
+  }
+  state_of(window).parent = parent;
+  gtk_window_move(window, 0, 0);
+  apply_state(window);
+}
+
+ClientRect client_rect(ForeignWindow window) {
+  if (window <= 0) return {};
+  const auto size = x11::window_size(static_cast<std::uint64_t>(window));
+  if (!size) return {};
+  return ClientRect{0, 0, size->width, size->height};
+}
+
+void move_focus_into(void* browser_controller) {
+  if (browser_controller == nullptr || !GTK_IS_WIDGET(browser_controller)) return;
+  GtkWidget* view = GTK_WIDGET(browser_controller);
+  gtk_widget_grab_focus(view);
+  // Without a window manager nobody else gives the window the X focus, and
+  // key presses would not reach the page.
+  GtkWidget* top = gtk_widget_get_toplevel(view);
+  if (gtk_widget_is_toplevel(top)) focus_once_mapped(top);
+}
+
+}  // namespace velune::platform

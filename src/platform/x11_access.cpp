@@ -1,0 +1,121 @@
+#include "platform/x11_access.h"
+
+#include <X11/Xlib.h>
+#include <X11/extensions/shape.h>
+#include <gdk/gdkx.h>
+
+#include <cstdlib>
+#include <limits>
+#include <string_view>
+
+namespace velune::platform::x11 {
+
+namespace {
+
+GdkDisplay* x11_display() {
+  GdkDisplay* display = gdk_display_get_default();
+  if (display == nullptr || !GDK_IS_X11_DISPLAY(display)) return nullptr;
+  return display;
+}
+
+// X ids are 32-bit numbers; anything else names no window.
+std::optional<Window> as_xid(std::uint64_t number) {
+  if (number == 0 || number > std::numeric_limits<std::uint32_t>::max()) return std::nullopt;
+  return static_cast<Window>(number);
+}
+
+std::optional<Window> own_xid(GtkWidget* window) {
+  GdkWindow* gdk_window = gtk_widget_get_window(window);
+  if (gdk_window == nullptr || !GDK_IS_X11_WINDOW(gdk_window)) return std::nullopt;
+  return gdk_x11_window_get_xid(gdk_window);
+}
+
+std::optional<XWindowAttributes> attributes(GdkDisplay* display, Window xid) {
+  XWindowAttributes result{};
+  gdk_x11_display_error_trap_push(display);
+  const Status ok = XGetWindowAttributes(gdk_x11_display_get_xdisplay(display), xid, &result);
+  if (gdk_x11_display_error_trap_pop(display) != 0 || ok == 0) return std::nullopt;
+  return result;
+}
+
+}  // namespace
+
+std::optional<Size> window_size(std::uint64_t number) {
+  GdkDisplay* display = x11_display();
+  const auto xid = as_xid(number);
+  if (display == nullptr || !xid) return std::nullopt;
+  const auto found = attributes(display, *xid);
+  if (!found) return std::nullopt;
+  return Size{found->width, found->height};
+}
+
+bool reparent(GtkWidget* window, std::uint64_t parent_number) {
+  GdkDisplay* display = x11_display();
+  const auto parent = as_xid(parent_number);
+  if (display == nullptr || !parent || !attributes(display, *parent)) return false;
+  gtk_widget_realize(window);
+  const auto own = own_xid(window);
+  if (!own) return false;
+  gdk_x11_display_error_trap_push(display);
+  XReparentWindow(gdk_x11_display_get_xdisplay(display), *own, *parent, 0, 0);
+  if (gdk_x11_display_error_trap_pop(display) != 0) return false;
+  // Never popped: later traps nest inside it and still see their own errors.
+  gdk_x11_display_error_trap_push(display);
+  return true;
+}
+
+bool is_viewable(GtkWidget* window) {
+  GdkDisplay* display = x11_display();
+  const auto own = own_xid(window);
+  if (display == nullptr || !own) return false;
+  const auto found = attributes(display, *own);
+  return found && found->map_state == IsViewable;
+}
+
+void set_input_focus(GtkWidget* window) {
+  GdkDisplay* display = x11_display();
+  const auto own = own_xid(window);
+  if (display == nullptr || !own) return;
+  gdk_x11_display_error_trap_push(display);
+  XSetInputFocus(gdk_x11_display_get_xdisplay(display), *own, RevertToParent, CurrentTime);
+  gdk_x11_display_error_trap_pop_ignored(display);
+}
+
+void set_empty_shape(GtkWidget* window, bool empty) {
+  GdkDisplay* display = x11_display();
+  if (display == nullptr) return;
+  gtk_widget_realize(window);
+  const auto own = own_xid(window);
+  if (!own) return;
+  Display* xdisplay = gdk_x11_display_get_xdisplay(display);
+  gdk_x11_display_error_trap_push(display);
+  for (const int kind : {ShapeBounding, ShapeInput}) {
+    if (empty) {
+      XShapeCombineRectangles(xdisplay, *own, kind, 0, 0, nullptr, 0, ShapeSet, YXBanded);
+    } else {
+      XShapeCombineMask(xdisplay, *own, kind, 0, 0, None, ShapeSet);
+    }
+  }
+  gdk_x11_display_error_trap_pop_ignored(display);
+}
+
+bool window_manager_running() {
+  GdkDisplay* display = x11_display();
+  if (display == nullptr) return false;
+  const char* name =
+      gdk_x11_screen_get_window_manager_name(gdk_display_get_default_screen(display));
+  return name != nullptr && std::string_view(name) != "unknown";
+}
+
+std::optional<double> xft_dpi() {
+  GdkDisplay* display = x11_display();
+  if (display == nullptr) return std::nullopt;
+  const char* text = XGetDefault(gdk_x11_display_get_xdisplay(display), "Xft", "dpi");
+  if (text == nullptr) return std::nullopt;
+  char* end = nullptr;
+  const double dpi = std::strtod(text, &end);
+  if (end == text || !(dpi > 0.0)) return std::nullopt;
+  return dpi;
+}
+
+}  // namespace velune::platform::x11

@@ -1,0 +1,48 @@
+// The X server behind GDK, and the few Xlib calls the window services make
+// on windows that may be gone (foreign parents): every one is trapped, so a
+// window that does not exist changes nothing and never ends the program.
+#pragma once
+
+#include <gtk/gtk.h>
+
+#include <cstdint>
+#include <optional>
+
+namespace velune::platform::x11 {
+
+struct Size {
+  int width = 0;
+  int height = 0;
+};
+
+// The size of the X window, or nothing when no such window exists.
+std::optional<Size> window_size(std::uint64_t xid);
+
+// Makes the widget's X window a child of the foreign X window at (0, 0).
+// False when the parent does not exist.
+//
+// The foreign parent may be destroyed at any moment, taking our window with
+// it; drawing already under way then fails with an X error, which GDK would
+// take as fatal (it ends the program with status 1). So once embedded, the
+// program keeps X errors trapped (and ignored) for the rest of its life.
+bool reparent(GtkWidget* window, std::uint64_t parent_xid);
+
+// True when the widget's X window is mapped and all its ancestors are.
+bool is_viewable(GtkWidget* window);
+
+// Gives the widget's X window the keyboard focus (it must be viewable).
+void set_input_focus(GtkWidget* window);
+
+// Gives the widget's X window an empty shape (nothing of it shows or takes
+// input) or its full rectangle back. Set on the X window behind GDK's back:
+// GDK goes on painting the window and the page goes on rendering, while the
+// X server shows none of it.
+void set_empty_shape(GtkWidget* window, bool empty);
+
+// Whether a window manager (one that says so, as EWMH asks) runs.
+bool window_manager_running();
+
+// The Xft.dpi resource, or nothing.
+std::optional<double> xft_dpi();
+
+}  // namespace velune::platform::x11

@@ -1,0 +1,29 @@
+// The page's side of the binding bridge, as script text. No GTK here: the
+// texts are plain strings, so they can be read and checked on their own.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace velune::webview {
+
+// Name of the script message channel the page posts calls on.
+inline constexpr const char* kMessageChannel = "veluneBridge";
+
+// Runs first in every document: sets up window.__velune_bridge__, which
+// makes bound functions and settles their promises.
+std::string_view bridge_script();
+
+// Defines window[name] as a bound function in a document that has the
+// bridge.
+std::string binding_script(std::string_view name);
+
+// Settles one call in the page. Used as a function body with the arguments
+// id (text), status (number) and result (JSON text), which are passed as
+// values, never spliced into the script.
+std::string_view settle_call_body();
+
+// The text as a JavaScript string literal in double quotes.
+std::string js_string_literal(std::string_view text);
+
+}  // namespace velune::webview

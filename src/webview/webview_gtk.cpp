@@ -1,0 +1,310 @@
+// The web-view layer over GTK 3 and WebKitGTK 4.1: one GtkWindow holding one
+// WebKitWebView, a GMainLoop, and the binding bridge over a script message
+// channel.
+#include <glib-unix.h>
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <csignal>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "webview/bridge_script.h"
+#include "webview/webview.h"
+
+namespace {
+
+using velune::webview::binding_script;
+using velune::webview::bridge_script;
+using velune::webview::kMessageChannel;
+using velune::webview::settle_call_body;
+
+struct Binding {
+  webview_bind_fn fn = nullptr;
+  void* arg = nullptr;
+};
+
+struct Instance {
+  GtkWidget* window = nullptr;                  // null once the window is destroyed
+  WebKitWebView* view = nullptr;                // lives inside the window
+  WebKitUserContentManager* content = nullptr;  // our own reference
+  GMainLoop* loop = nullptr;
+  bool stopped = false;  // terminated, or the window is gone
+  std::map<std::string, Binding, std::less<>> bindings;
+  std::set<std::string, std::less<>> open_calls;
+  std::vector<guint> stop_signal_sources;
+  gulong message_handler = 0;
+};
+
+Instance* instance_of(webview_t w) {
+  return static_cast<Instance*>(w);
+}
+
+// OK when the instance has a window to work on, otherwise why not.
+webview_error_t check_usable(const Instance* instance) {
+  if (instance == nullptr) return WEBVIEW_ERROR_INVALID_ARGUMENT;
+  if (instance->window == nullptr) return WEBVIEW_ERROR_INVALID_STATE;
+  return WEBVIEW_ERROR_OK;
+}
+
+// GTK, WebKit and GVariant all require UTF-8 text.
+bool is_text(const char* text) {
+  return text != nullptr && g_utf8_validate(text, -1, nullptr);
+}
+
+void stop(Instance* instance) {
+  instance->stopped = true;
+  if (g_main_loop_is_running(instance->loop)) g_main_loop_quit(instance->loop);
+}
+
+void on_window_destroyed(GtkWidget*, gpointer data) {
+  auto* instance = static_cast<Instance*>(data);
+  instance->window = nullptr;
+  instance->view = nullptr;
+  stop(instance);
+}
+
+// SIGTERM and SIGINT are how a screen-saver host stops a program: like a
+// closed window, they end the loop so the program can finish normally.
+gboolean on_stop_signal(gpointer data) {
+  stop(static_cast<Instance*>(data));
+  return G_SOURCE_CONTINUE;
+}
+
+std::optional<std::string> string_property(JSCValue* object, const char* name) {
+  JSCValue* value = jsc_value_object_get_property(object, name);
+  std::optional<std::string> text;
+  if (jsc_value_is_string(value)) {
+    char* chars = jsc_value_to_string(value);
+    text = chars;
+    g_free(chars);
+  }
+  g_object_unref(value);
+  return text;
+}
+
+// A call from the page: {name, id, request}, all texts.
+void on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
+  auto* instance = static_cast<Instance*>(data);
+  JSCValue* message = webkit_javascript_result_get_js_value(result);
+  if (!jsc_value_is_object(message)) return;
+  const auto name = string_property(message, "name");
+  const auto id = string_property(message, "id");
+  const auto request = string_property(message, "request");
+  if (!name || !id || !request) return;
+  const auto found = instance->bindings.find(*name);
+  if (found == instance->bindings.end()) return;
+  const Binding binding = found->second;
+  instance->open_calls.insert(*id);
+  // The handler may destroy the instance: nothing of it is touched after.
+  binding.fn(id->c_str(), request->c_str(), binding.arg);
+}
+
+void add_start_script(WebKitUserContentManager* content, const char* source) {
+  WebKitUserScript* script =
+      webkit_user_script_new(source, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_add_script(content, script);
+  webkit_user_script_unref(script);
+}
+
+void run_in_page(WebKitWebView* view, const char* script) {
+  webkit_web_view_evaluate_javascript(view, script, -1, nullptr, nullptr, nullptr, nullptr,
+                                      nullptr);
+}
+
+}  // namespace
+
+extern "C" {
+
+webview_t webview_create(int debug, void* window) {
+  // Only a window of our own is offered.
+  if (window != nullptr) return nullptr;
+  // The platform layer speaks X11 (re-parenting, focus, stacking).
+  gdk_set_allowed_backends("x11");
+  if (gtk_init_check(nullptr, nullptr) == FALSE) return nullptr;
+
+  auto instance = std::make_unique<Instance>();
+  instance->content = webkit_user_content_manager_new();
+  if (webkit_user_content_manager_register_script_message_handler(instance->content,
+                                                                  kMessageChannel) == FALSE) {
+    g_object_unref(instance->content);
+    return nullptr;
+  }
+  instance->message_handler =
+      g_signal_connect(instance->content, "script-message-received::veluneBridge",
+                       reinterpret_cast<GCallback>(&on_script_message), instance.get());
+  add_start_script(instance->content, std::string(bridge_script()).c_str());
+
+  GtkWidget* view = webkit_web_view_new_with_user_content_manager(instance->content);
+  instance->view = WEBKIT_WEB_VIEW(view);
+  // WebKit's default rendering policy serves: pages render under Xvfb
+  // without a GPU as on a desktop.
+  webkit_settings_set_enable_developer_extras(webkit_web_view_get_settings(instance->view),
+                                              debug != 0 ? TRUE : FALSE);
+
+  instance->window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_container_add(GTK_CONTAINER(instance->window), view);
+  gtk_widget_show(view);  // shown with the window, once the program shows that
+  g_signal_connect(instance->window, "destroy", reinterpret_cast<GCallback>(&on_window_destroyed),
+                   instance.get());
+
+  instance->loop = g_main_loop_new(nullptr, FALSE);
+  for (const int signal_number : {SIGTERM, SIGINT}) {
+    instance->stop_signal_sources.push_back(
+        g_unix_signal_add(signal_number, &on_stop_signal, instance.get()));
+  }
+  return instance.release();
+}
+
+webview_error_t webview_destroy(webview_t w) {
+  Instance* instance = instance_of(w);
+  if (instance == nullptr) return WEBVIEW_ERROR_INVALID_ARGUMENT;
+  for (const guint source : instance->stop_signal_sources) g_source_remove(source);
+  g_signal_handler_disconnect(instance->content, instance->message_handler);
+  webkit_user_content_manager_unregister_script_message_handler(instance->content, kMessageChannel);
+  if (instance->window != nullptr) {
+    g_signal_handlers_disconnect_by_data(instance->window, instance);
+    gtk_widget_destroy(instance->window);
+  }
+  g_object_unref(instance->content);
+  g_main_loop_unref(instance->loop);
+  delete instance;
+  return WEBVIEW_ERROR_OK;
+}
+
+webview_error_t webview_run(webview_t w) {
+  Instance* instance = instance_of(w);
+  if (instance == nullptr) return WEBVIEW_ERROR_INVALID_ARGUMENT;
+  if (!instance->stopped) g_main_loop_run(instance->loop);
+  return WEBVIEW_ERROR_OK;
+}
+
+webview_error_t webview_terminate(webview_t w) {
+  Instance* instance = instance_of(w);
+  if (instance == nullptr) return WEBVIEW_ERROR_INVALID_ARGUMENT;
+  stop(instance);
+  return WEBVIEW_ERROR_OK;
+}
+
+void* webview_get_window(webview_t w) {
+  return webview_get_native_handle(w, WEBVIEW_NATIVE_HANDLE_KIND_UI_WINDOW);
+}
+
+void* webview_get_native_handle(webview_t w, webview_native_handle_kind_t kind) {
+  const Instance* instance = instance_of(w);
+  if (check_usable(instance) != WEBVIEW_ERROR_OK) return nullptr;
+  switch (kind) {
+    case WEBVIEW_NATIVE_HANDLE_KIND_UI_WINDOW:
+      return instance->window;
+    case WEBVIEW_NATIVE_HANDLE_KIND_UI_WIDGET:
+    case WEBVIEW_NATIVE_HANDLE_KIND_BROWSER_CONTROLLER:
+      return instance->view;
+  }
+  return nullptr;
+}
+
+webview_error_t webview_set_title(webview_t w, const char* title) {
+  const Instance* instance = instance_of(w);
+  if (const auto status = check_usable(instance); status != WEBVIEW_ERROR_OK) return status;
+  if (!is_text(title)) return WEBVIEW_ERROR_INVALID_ARGUMENT;
+  gtk_window_set_title(GTK_WINDOW(instance->window), title);
+  return WEBVIEW_ERROR_OK;
+}
+
+webview_error_t webview_set_size(webview_t w, int width, int height, webview_hint_t hints) {
+  const Instance* instance = instance_of(w);
+  if (const auto status = check_usable(instance); status != WEBVIEW_ERROR_OK) return status;
+  if (width <= 0 || height <= 0) return WEBVIEW_ERROR_INVALID_ARGUMENT;
+  GtkWindow* window = GTK_WINDOW(instance->window);
+  GdkGeometry geometry{};
+  switch (hints) {
+    case WEBVIEW_HINT_NONE:
+      gtk_widget_set_size_request(instance->window, -1, -1);
+      gtk_window_set_resizable(window, TRUE);
+      gtk_window_resize(window, width, height);
+      return WEBVIEW_ERROR_OK;
+    case WEBVIEW_HINT_FIXED:
+      gtk_window_set_resizable(window, FALSE);
+      gtk_widget_set_size_request(instance->window, width, height);
+      return WEBVIEW_ERROR_OK;
+    case WEBVIEW_HINT_MIN:
+      geometry.min_width = width;
+      geometry.min_height = height;
+      gtk_window_set_geometry_hints(window, nullptr, &geometry, GDK_HINT_MIN_SIZE);
+      return WEBVIEW_ERROR_OK;
+    case WEBVIEW_HINT_MAX:
+      geometry.max_width = width;
+      geometry.max_height = height;
+      gtk_window_set_geometry_hints(window, nullptr, &geometry, GDK_HINT_MAX_SIZE);
+      return WEBVIEW_ERROR_OK;
+  }
+  return WEBVIEW_ERROR_INVALID_ARGUMENT;
+}
+
+webview_error_t webview_navigate(webview_t w, const char* url) {
+  const Instance* instance = instance_of(w);
+  if (const auto status = check_usable(instance); status != WEBVIEW_ERROR_OK) return status;
+  if (!is_text(url) || *url == '\0') return WEBVIEW_ERROR_INVALID_ARGUMENT;
+  // Data addresses of many megabytes load as they are.
+  webkit_web_view_load_uri(instance->view, url);
+  return WEBVIEW_ERROR_OK;
+}
+
+webview_error_t webview_init(webview_t w, const char* js) {
+  const Instance* instance = instance_of(w);
+  if (const auto status = check_usable(instance); status != WEBVIEW_ERROR_OK) return status;
+  if (!is_text(js)) return WEBVIEW_ERROR_INVALID_ARGUMENT;
+  add_start_script(instance->content, js);
+  return WEBVIEW_ERROR_OK;
+}
+
+webview_error_t webview_eval(webview_t w, const char* js) {
+  const Instance* instance = instance_of(w);
+  if (const auto status = check_usable(instance); status != WEBVIEW_ERROR_OK) return status;
+  if (!is_text(js)) return WEBVIEW_ERROR_INVALID_ARGUMENT;
+  run_in_page(instance->view, js);
+  return WEBVIEW_ERROR_OK;
+}
+
+webview_error_t webview_bind(webview_t w, const char* name, webview_bind_fn fn, void* arg) {
+  Instance* instance = instance_of(w);
+  if (const auto status = check_usable(instance); status != WEBVIEW_ERROR_OK) return status;
+  if (!is_text(name) || *name == '\0' || fn == nullptr) return WEBVIEW_ERROR_INVALID_ARGUMENT;
+  if (!instance->bindings.emplace(name, Binding{fn, arg}).second) return WEBVIEW_ERROR_DUPLICATE;
+  const std::string script = binding_script(name);
+  add_start_script(instance->content, script.c_str());  // every later document
+  // ... and the current one, when there is one.
+  if (webkit_web_view_get_uri(instance->view) != nullptr)
+    run_in_page(instance->view, script.c_str());
+  return WEBVIEW_ERROR_OK;
+}
+
+webview_error_t webview_return(webview_t w, const char* id, int status, const char* result) {
+  Instance* instance = instance_of(w);
+  if (const auto usable = check_usable(instance); usable != WEBVIEW_ERROR_OK) return usable;
+  if (!is_text(id) || !is_text(result)) return WEBVIEW_ERROR_INVALID_ARGUMENT;
+  const auto open = instance->open_calls.find(std::string_view(id));
+  if (open == instance->open_calls.end()) return WEBVIEW_ERROR_NOT_FOUND;
+  instance->open_calls.erase(open);
+
+  // The result travels as a value and the page parses it as JSON, so no
+  // result can run as script.
+  GVariantDict arguments;
+  g_variant_dict_init(&arguments, nullptr);
+  g_variant_dict_insert(&arguments, "id", "s", id);
+  g_variant_dict_insert(&arguments, "status", "i", status);
+  g_variant_dict_insert(&arguments, "result", "s", result);
+  const std::string_view body = settle_call_body();
+  webkit_web_view_call_async_javascript_function(
+      instance->view, body.data(), static_cast<gssize>(body.size()), g_variant_dict_end(&arguments),
+      nullptr, nullptr, nullptr, nullptr, nullptr);
+  return WEBVIEW_ERROR_OK;
+}
+
+}  // extern "C"
