@@ -1,0 +1,80 @@
+// Starting the program under test and watching it end.
+//
+// Every process starts in a session of its own (so its WebKit children can
+// be found again after it has died, see process_table.h), with standard
+// input from /dev/null and standard output and error captured in files.
+// Unless the spec says otherwise, it gets private XDG_CONFIG_HOME,
+// XDG_CACHE_HOME and XDG_DATA_HOME folders, so no test touches a real home,
+// and NO_AT_BRIDGE=1.
+#pragma once
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "harness/temp_dir.h"
+#include "harness/wait.h"
+
+namespace velune::e2e {
+
+struct ProcessSpec {
+  std::filesystem::path program;
+  std::vector<std::string> arguments;
+  // Set on top of the test's own environment (after the private folders).
+  std::map<std::string, std::string> environment;
+};
+
+// How a process ended: exited with a code, or killed by a signal.
+struct ExitStatus {
+  bool exited = false;
+  int code = 0;
+  int signal = 0;
+  bool operator==(const ExitStatus&) const = default;
+};
+inline constexpr ExitStatus exited_with(int code) {
+  return ExitStatus{true, code, 0};
+}
+inline constexpr ExitStatus killed_by(int signal) {
+  return ExitStatus{false, 0, signal};
+}
+void PrintTo(const ExitStatus& status, std::ostream* out);  // for GoogleTest messages
+
+class Process {
+ public:
+  explicit Process(const ProcessSpec& spec);  // starts it; throws when it cannot
+  ~Process();  // a process still running is killed with its whole session
+  Process(const Process&) = delete;
+  Process& operator=(const Process&) = delete;
+
+  pid_t pid() const { return pid_; }
+  // The session id of the process and of every child that keeps it.
+  pid_t session() const { return pid_; }
+  // The folder XDG_CONFIG_HOME names for it.
+  const std::filesystem::path& config_home() const { return config_home_; }
+
+  // What it wrote so far.
+  std::string standard_output() const;
+  std::string standard_error() const;
+  // Waits until the standard output holds the text.
+  bool wait_for_output(std::string_view text, milliseconds timeout = kStartupTimeout) const;
+
+  // Waits for the end; nothing when it still runs after the timeout.
+  std::optional<ExitStatus> wait_for_exit(milliseconds timeout = kStartupTimeout);
+  bool has_exited();
+
+  void send_signal(int signal_number) const;
+
+ private:
+  TempDir dir_;
+  std::filesystem::path config_home_;
+  pid_t pid_ = -1;
+  std::optional<ExitStatus> status_;
+};
+
+}  // namespace velune::e2e

@@ -1,0 +1,140 @@
+#include "harness/screenshot.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <zlib.h>
+
+#include <array>
+#include <bit>
+#include <cstdlib>
+#include <fstream>
+#include <stdexcept>
+
+#ifndef VELUNE_SCREENSHOT_DIR
+#define VELUNE_SCREENSHOT_DIR "screenshots"
+#endif
+
+namespace velune::e2e {
+
+namespace {
+
+// The channel of a pixel value under an X visual's mask, as 8 bits.
+std::uint8_t channel(unsigned long pixel, unsigned long mask) {
+  if (mask == 0) return 0;
+  const int shift = std::countr_zero(mask);
+  const unsigned long value = (pixel & mask) >> shift;
+  const unsigned long top = mask >> shift;
+  return static_cast<std::uint8_t>(value * 255 / top);
+}
+
+void put_u32(std::string& out, std::uint32_t value) {
+  for (int shift = 24; shift >= 0; shift -= 8) {
+    out += static_cast<char>((value >> static_cast<unsigned>(shift)) & 0xFFU);
+  }
+}
+
+void put_chunk(std::string& out, const char* type, const std::string& data) {
+  put_u32(out, static_cast<std::uint32_t>(data.size()));
+  const std::string body = std::string(type, 4) + data;
+  out += body;
+  put_u32(out, static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(body.data()),
+                                                static_cast<uInt>(body.size()))));
+}
+
+std::string png_bytes(const Image& image) {
+  // Each row starts with filter type 0 (none).
+  std::string raw;
+  const auto row_bytes = static_cast<std::size_t>(image.width) * 3;
+  for (int y = 0; y < image.height; ++y) {
+    raw += '\0';
+    const auto* row = image.rgb.data() + static_cast<std::size_t>(y) * row_bytes;
+    raw.append(reinterpret_cast<const char*>(row), row_bytes);
+  }
+  uLongf packed_size = compressBound(static_cast<uLong>(raw.size()));
+  std::string packed(packed_size, '\0');
+  if (compress2(reinterpret_cast<Bytef*>(packed.data()), &packed_size,
+                reinterpret_cast<const Bytef*>(raw.data()), static_cast<uLong>(raw.size()),
+                Z_BEST_SPEED) != Z_OK) {
+    throw std::runtime_error("PNG compression failed");
+  }
+  packed.resize(packed_size);
+
+  std::string header;
+  put_u32(header, static_cast<std::uint32_t>(image.width));
+  put_u32(header, static_cast<std::uint32_t>(image.height));
+  header +=
+      std::string("\x08\x02\x00\x00\x00", 5);  // 8 bits, RGB, deflate, no filter, no interlace
+  std::string png = "\x89PNG\r\n\x1A\n";
+  put_chunk(png, "IHDR", header);
+  put_chunk(png, "IDAT", packed);
+  put_chunk(png, "IEND", "");
+  return png;
+}
+
+}  // namespace
+
+Rgb Image::pixel(int x, int y) const {
+  const auto at = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                   static_cast<std::size_t>(x)) *
+                  3;
+  return Rgb{rgb[at], rgb[at + 1], rgb[at + 2]};
+}
+
+std::size_t Image::count(Rgb colour, int tolerance) const {
+  const auto close = [tolerance](std::uint8_t a, std::uint8_t b) {
+    return std::abs(static_cast<int>(a) - static_cast<int>(b)) <= tolerance;
+  };
+  std::size_t found = 0;
+  for (std::size_t at = 0; at + 2 < rgb.size(); at += 3) {
+    if (close(rgb[at], colour.red) && close(rgb[at + 1], colour.green) &&
+        close(rgb[at + 2], colour.blue)) {
+      ++found;
+    }
+  }
+  return found;
+}
+
+double Image::share(Rgb colour, int tolerance) const {
+  const std::size_t all = rgb.size() / 3;
+  return all == 0 ? 0.0 : static_cast<double>(count(colour, tolerance)) / static_cast<double>(all);
+}
+
+Image capture(const XSession& session, int x, int y, int width, int height) {
+  Display* display = session.display();
+  XImage* shot = XGetImage(display, session.root(), x, y, static_cast<unsigned>(width),
+                           static_cast<unsigned>(height), AllPlanes, ZPixmap);
+  if (shot == nullptr) throw std::runtime_error("XGetImage failed");
+  Image image{width, height, {}};
+  image.rgb.reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
+  for (int row = 0; row < height; ++row) {
+    for (int column = 0; column < width; ++column) {
+      const unsigned long value = XGetPixel(shot, column, row);
+      image.rgb.push_back(channel(value, shot->red_mask));
+      image.rgb.push_back(channel(value, shot->green_mask));
+      image.rgb.push_back(channel(value, shot->blue_mask));
+    }
+  }
+  XDestroyImage(shot);
+  return image;
+}
+
+Image capture_screen(const XSession& session) {
+  return capture(session, 0, 0, session.screen_width(), session.screen_height());
+}
+
+std::filesystem::path screenshot_dir() {
+  const char* configured = std::getenv("VELUNE_SCREENSHOT_DIR");
+  return configured != nullptr && *configured != '\0' ? configured : VELUNE_SCREENSHOT_DIR;
+}
+
+std::filesystem::path save_png(const Image& image, const std::string& name) {
+  const std::filesystem::path dir = screenshot_dir();
+  std::filesystem::create_directories(dir);
+  const std::filesystem::path path = dir / (name + ".png");
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  const std::string bytes = png_bytes(image);
+  file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return path;
+}
+
+}  // namespace velune::e2e
