@@ -87,7 +87,7 @@ webview_error_t webview_set_title(webview_t w, const char* title);
 webview_error_t webview_set_size(webview_t w, int width, int height, webview_hint_t hints);
 
 /* Loads the page at the address (any scheme the engine knows, data:
- * addresses of several megabytes included). */
+ * addresses of several megabytes included) or at an absolute file path. */
 webview_error_t webview_navigate(webview_t w, const char* url);
 
 /* Adds a script that runs at the start of every later document of the top

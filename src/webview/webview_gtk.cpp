@@ -251,6 +251,15 @@ webview_error_t webview_navigate(webview_t w, const char* url) {
   const Instance* instance = instance_of(w);
   if (const auto status = check_usable(instance); status != WEBVIEW_ERROR_OK) return status;
   if (!is_text(url) || *url == '\0') return WEBVIEW_ERROR_INVALID_ARGUMENT;
+  // A local page may come as a plain absolute path (as a file dialog gives
+  // it): the engine loads only addresses, so it goes as a file address.
+  if (url[0] == '/') {
+    if (gchar* address = g_filename_to_uri(url, nullptr, nullptr)) {
+      webkit_web_view_load_uri(instance->view, address);
+      g_free(address);
+      return WEBVIEW_ERROR_OK;
+    }
+  }
   // Data addresses of many megabytes load as they are.
   webkit_web_view_load_uri(instance->view, url);
   return WEBVIEW_ERROR_OK;
