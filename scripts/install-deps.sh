@@ -11,7 +11,7 @@ packages=(
   nlohmann-json3-dev libicu-dev libssl-dev libgtest-dev
   clang libclang-rt-dev
   xvfb xauth xdotool x11-utils x11-apps imagemagick
-  chromium fonts-dejavu-core fonts-noto-cjk
+  chromium fonts-dejavu-core fonts-noto-cjk locales
   nodejs npm
 )
 
