@@ -2,7 +2,8 @@
 // dialog of the page, its "Choose local file..." button, FLTK's own file
 // dialog (typed into, confirmed with Enter or left with Escape), "Add", and
 // "Save and close". The path must arrive in the page exactly as the dialog
-// gave it, whatever the file name holds.
+// gave it, whatever the file name holds, and the screen saver then shows
+// that file.
 #include "config_window_support.h"
 
 namespace velune::e2e {
@@ -43,10 +44,16 @@ bool differ(const Image& a, const Image& b, const Box& area) {
 }
 
 // The configuration file after adding one source, as the program writes it.
-std::string one_source_file(const std::string& json_text) {
+std::string one_source_file(const std::string& json_text, const std::string& selected) {
   return "{\n  \"custom_sources\": [\n    {\n      \"uri\": \"" + json_text +
-         "\",\n      \"name\": \"" + json_text + "\"\n    }\n  ],\n  \"selected_uri\": \"\"\n}";
+         "\",\n      \"name\": \"" + json_text + "\"\n    }\n  ],\n  \"selected_uri\": \"" +
+         selected + "\"\n}";
 }
+
+// The chosen page, and how the screen saver shows it.
+constexpr const char* kPurplePage =
+    "<!doctype html><body style='margin:0;background:rgb(128,64,160)'></body>";
+constexpr Rgb kPurple{128, 64, 160};
 
 class ConfigWindowChooserTest : public ConfigWindowTest {
  protected:
@@ -92,7 +99,7 @@ TEST_F(ConfigWindowChooserTest, AFileChosenInTheDialogIsAddedUnderItsExactPath) 
     SCOPED_TRACE(item.name);
     TempDir folder("velune-chooser");
     if (item.file_name != nullptr) {
-      folder.write(item.file_name, "<!doctype html><title>chosen</title>");
+      folder.write(item.file_name, kPurplePage);
     }
     std::filesystem::remove(config_path());
     start({"/c"}, {}, folder.path());
@@ -142,15 +149,26 @@ TEST_F(ConfigWindowChooserTest, AFileChosenInTheDialogIsAddedUnderItsExactPath) 
 
     click(add);
     rest_pointer();
+    wait_for_page();  // the dialog and its backdrop have gone
     ASSERT_TRUE(wait_until([&] { return row_has_remove_button(shot(), 1); }))
         << "no entry was added\n"
         << program_log();
+    if (item.file_name == nullptr) {
+      click(footer_buttons().at(2));
+      ASSERT_EQ(program->wait_for_exit(), exited_with(0)) << program_log();
+      EXPECT_EQ(read_config(), one_source_file(item.typed, ""));
+      continue;
+    }
+
+    // A chosen page is selected, saved and shown by the screen saver.
+    click_row(1);
+    ASSERT_TRUE(wait_for_selected_row(1)) << program_log();
     click(footer_buttons().at(2));
     ASSERT_EQ(program->wait_for_exit(), exited_with(0)) << program_log();
+    const std::string entry = folder.path().string() + "/" + item.json_file_name;
+    EXPECT_EQ(read_config(), one_source_file(entry, entry));
 
-    const std::string entry =
-        item.file_name != nullptr ? folder.path().string() + "/" + item.json_file_name : item.typed;
-    EXPECT_EQ(read_config(), one_source_file(entry));
+    expect_screen_saver_shows(kPurple, std::string("screen-saver-chosen-") + item.name);
   }
 }
 

@@ -52,15 +52,8 @@ TEST_F(ConfigWindowTest, ShowsTheStoredSourcesAndSavesANewSelectionThatTheScreen
   EXPECT_EQ(read_config(), fixture(kTwoSourcesTealSelected));
   EXPECT_EQ(program->standard_output(), fixture("two-sources-teal-selected.stdout"));
 
-  // The screen saver now shows the page of the new selection, and ends on a
-  // key once its guard is armed.
-  start({"/s"});
-  const bool shown = wait_until([&] { return capture_screen(*x).share(kTeal, 2) > 0.99; });
-  save_png(capture_screen(*x), "screen-saver-after-config");
-  ASSERT_TRUE(shown) << program_log();
-  pause_for(milliseconds{1000});  // the guard arms 500 ms after the page is ready
-  keyboard->tap("a");
-  EXPECT_EQ(program->wait_for_exit(kShortTimeout), exited_with(0)) << program_log();
+  // The screen saver now shows the page of the new selection.
+  expect_screen_saver_shows(kTeal, "screen-saver-after-config");
   EXPECT_EQ(read_config(), fixture(kTwoSourcesTealSelected));
 }
 

@@ -285,7 +285,8 @@ std::vector<Box> ConfigWindowTest::footer_buttons() {
 }
 
 Rgb ConfigWindowTest::row_background(const Image& image, int row) const {
-  return image.pixel(400, row_center_y(row));
+  // In the entry's padding, above its text: a long name reaches far right.
+  return image.pixel(400, row_center_y(row) - 16);
 }
 
 bool ConfigWindowTest::row_has_text(const Image& image, int row) const {
@@ -315,6 +316,16 @@ void ConfigWindowTest::click_row(int row) {
 
 bool ConfigWindowTest::wait_for_selected_row(int row) {
   return wait_until([&] { return near(row_background(shot(), row), kSelectedGrey, 3); });
+}
+
+void ConfigWindowTest::expect_screen_saver_shows(Rgb colour, const std::string& screenshot) {
+  start({"/s"});
+  const bool shown = wait_until([&] { return capture_screen(*x).share(colour, 2) > 0.99; });
+  save_png(capture_screen(*x), screenshot);
+  ASSERT_TRUE(shown) << "the screen saver does not show the selected page\n" << program_log();
+  pause_for(milliseconds{1000});  // the guard arms 500 ms after the page is ready
+  keyboard->tap("a");
+  EXPECT_EQ(program->wait_for_exit(kShortTimeout), exited_with(0)) << program_log();
 }
 
 std::string ConfigWindowTest::program_log() const {

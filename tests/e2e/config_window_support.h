@@ -121,6 +121,10 @@ class ConfigWindowTest : public DisplayTest {
   void click_row(int row);
   bool wait_for_selected_row(int row);
 
+  // Runs "/s" with the same configuration: it must fill the screen with the
+  // colour (the selected page's) and end on a key once its guard is armed.
+  void expect_screen_saver_shows(Rgb colour, const std::string& screenshot);
+
   // Clicks at window coordinates.
   void click(int x, int y) const;
   void click(const Box& box) const { click(box.center_x(), box.center_y()); }
