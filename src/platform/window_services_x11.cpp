@@ -2,6 +2,12 @@
 // are GtkWindows). Pixels are GDK's application pixels: at the usual scale
 // factor 1 they are the X server's pixels.
 //
+// Showing, hiding, shaping and raising are carried out together on the
+// loop's first turn after a change (a high-priority idle callback): a mode
+// sets its window up completely before the loop runs, so the window is
+// mapped once, with its final style, and a window that is to be embedded is
+// never mapped as a top-level window that a window manager would take.
+//
 // Opacity: X11 without a compositing manager has no per-window alpha. A
 // layered window at alpha 0 is mapped with an empty shape (nothing of it
 // shows) or, under a window manager without a compositor, kept unmapped with
@@ -28,13 +34,19 @@ GtkWindow* as_window(NativeWindow native) {
   return GTK_WINDOW(native);
 }
 
-// Lives as long as the window: GTK frees it with the window.
+void on_destroyed(GtkWidget* window, gpointer state) {
+  static_cast<WindowState*>(state)->destroyed = true;
+  (void)window;
+}
+
+// Lives as long as the window object: GTK frees it with the window.
 WindowState& state_of(GtkWindow* window) {
   auto* state = static_cast<WindowState*>(g_object_get_data(G_OBJECT(window), kStateKey));
   if (state == nullptr) {
     state = new WindowState;
     g_object_set_data_full(G_OBJECT(window), kStateKey, state,
                            [](gpointer data) { delete static_cast<WindowState*>(data); });
+    g_signal_connect(window, "destroy", reinterpret_cast<GCallback>(&on_destroyed), state);
   }
   return *state;
 }
@@ -88,6 +100,8 @@ void apply_state(GtkWindow* window) {
   const bool mapped = gtk_widget_get_visible(widget);
   if (wanted == Presence::unmapped) {
     if (mapped) gtk_widget_hide(widget);
+    // Still there on the X server, unmapped, as a Win32 window of no size is.
+    gtk_widget_realize(widget);
     return;
   }
   if (!mapped) gtk_widget_show(widget);
@@ -95,6 +109,22 @@ void apply_state(GtkWindow* window) {
     raise_window(window);
     state.raise_requested = false;
   }
+}
+
+gboolean on_sync(gpointer data) {
+  auto* window = static_cast<GtkWindow*>(data);
+  WindowState& state = state_of(window);
+  state.sync_pending = false;
+  if (!state.destroyed) apply_state(window);
+  return G_SOURCE_REMOVE;
+}
+
+// Before GTK's own resizing and drawing, which run at lower priorities.
+void request_sync(GtkWindow* window) {
+  WindowState& state = state_of(window);
+  if (state.sync_pending || state.destroyed) return;
+  state.sync_pending = true;
+  g_idle_add_full(G_PRIORITY_HIGH_IDLE, &on_sync, g_object_ref(window), &g_object_unref);
 }
 
 void focus_once_mapped(GtkWidget* window);
@@ -154,7 +184,7 @@ void place_window(NativeWindow native, int x, int y, int width, int height, ZOrd
   if (state.has_area) gtk_window_resize(window, width, height);
   state.show_requested = true;
   if (z_order == ZOrder::top) state.raise_requested = true;
-  apply_state(window);
+  request_sync(window);
 }
 
 std::uint64_t window_style(NativeWindow native) {
@@ -170,7 +200,7 @@ void set_window_style(NativeWindow native, std::uint64_t style) {
   if ((style & kStyleVisible) != 0) state.show_requested = true;
   gtk_window_set_decorated(window, is_decorated(style) ? TRUE : FALSE);
   gtk_window_set_keep_above(window, is_top_level_popup(style) ? TRUE : FALSE);
-  apply_state(window);
+  request_sync(window);
 }
 
 std::uint64_t window_ex_style(NativeWindow native) {
@@ -182,14 +212,14 @@ void set_window_ex_style(NativeWindow native, std::uint64_t ex_style) {
   GtkWindow* window = as_window(native);
   if (window == nullptr) return;
   state_of(window).ex_style = ex_style;
-  apply_state(window);
+  request_sync(window);
 }
 
 void set_layered_alpha(NativeWindow native, std::uint8_t alpha) {
   GtkWindow* window = as_window(native);
   if (window == nullptr) return;
   state_of(window).alpha = alpha;
-  apply_state(window);
+  request_sync(window);
 }
 
 void show_maximized(NativeWindow native) {
@@ -219,14 +249,15 @@ void show_maximized(NativeWindow native) {
   }
   state.show_requested = true;
   state.raise_requested = true;
-  apply_state(window);
+  request_sync(window);
 }
 
 void set_parent(NativeWindow native, ForeignWindow parent) {
   GtkWindow* window = as_window(native);
   if (window == nullptr || parent <= 0) return;
   GtkWidget* widget = GTK_WIDGET(window);
-  // A window manager must never have taken it: leave the screen first.
+  // Normally it has never been mapped (see above); one that was shown in an
+  // earlier turn of the loop leaves the screen first.
   const bool was_mapped = gtk_widget_get_visible(widget);
   if (was_mapped) gtk_widget_hide(widget);
   if (!x11::reparent(widget, static_cast<std::uint64_t>(parent))) {
@@ -235,7 +266,7 @@ void set_parent(NativeWindow native, ForeignWindow parent) {
   }
   state_of(window).parent = parent;
   gtk_window_move(window, 0, 0);
-  apply_state(window);
+  request_sync(window);
 }
 
 ClientRect client_rect(ForeignWindow window) {

@@ -12,6 +12,10 @@ namespace {
 
 using WindowTest = ProbeTest;
 
+bool contains(const std::vector<std::string>& list, const std::string& item) {
+  return std::find(list.begin(), list.end(), item) != list.end();
+}
+
 std::string size_option(const XSession& x, const char* name, bool top) {
   return std::string("--") + name + "=" + (std::string(name) == "place" ? "0,0," : "") +
          std::to_string(x.screen_width()) + "," + std::to_string(x.screen_height()) +
@@ -59,8 +63,10 @@ TEST_F(WindowTest, APopupShownMaximizedCoversTheScreenWithoutDecorations) {
   const auto styled = x->info(window->id);
   ASSERT_TRUE(styled);
   EXPECT_EQ(styled->motif_decorated, std::optional<bool>(false));
-  // Above the other windows (a window manager would also get the
-  // full-screen and keep-above states; there is none here).
+  // Mapped once, with the states a window manager reads; above the other
+  // windows also without one.
+  EXPECT_TRUE(contains(styled->net_wm_state, "_NET_WM_STATE_FULLSCREEN"));
+  EXPECT_TRUE(contains(styled->net_wm_state, "_NET_WM_STATE_ABOVE"));
   const std::vector<WindowId> stack = x->stacking_order();
   const auto mine = std::find(stack.begin(), stack.end(), window->id);
   const auto other = std::find(stack.begin(), stack.end(), earlier.id());
@@ -96,6 +102,8 @@ TEST_F(WindowTest, APreviewFillsItsParentAndEndsWithIt) {
   PlainWindow parent(*x, 300, 200, 152, 112, kParentGreenPixel, "preview parent");
   ASSERT_TRUE(
       wait_until([&] { return capture(*x, 300, 200, 152, 112).share(kParentGreen) == 1.0; }));
+  const TopLevelMapWatch top_level_maps(*x);
+  const PlainWindow seen_by_the_watch(*x, 0, 0, 1, 1);
   start_probe({"--alpha=0", size_option(*x, "place", true), size_option(*x, "size", false),
                "--parent=" + std::to_string(parent.id())},
               probe_page(std::string(kReportPainted) + kReadyOnGate));
@@ -114,6 +122,11 @@ TEST_F(WindowTest, APreviewFillsItsParentAndEndsWithIt) {
   probe->send_signal(SIGUSR2);
   expect_shows_without_flash(*x, 300, 200, 152, 112, kParentGreen, kPageRed, "preview-152x112");
   save_png(capture(*x, 200, 100, 352, 312), "preview-in-parent");
+  // A window manager would have taken a window mapped at the top level.
+  const std::vector<WindowId> mapped = top_level_maps.mapped();
+  EXPECT_EQ(std::count(mapped.begin(), mapped.end(), window->id), 0)
+      << "the preview was mapped as a top-level window";
+  EXPECT_EQ(std::count(mapped.begin(), mapped.end(), seen_by_the_watch.id()), 1);
 
   parent.destroy();
   EXPECT_EQ(probe->wait_for_exit(), exited_with(0)) << probe_log();

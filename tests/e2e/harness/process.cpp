@@ -33,8 +33,11 @@ std::vector<std::string> environment_for(const ProcessSpec& spec, const TempDir&
     std::filesystem::create_directories(folder);
     variables[variable] = folder.string();
   }
-  // (Assigned through a std::string: GCC 12 misreads a short literal here.)
+  // (Assigned through std::string: GCC 12 misreads a short literal here.)
   variables.insert_or_assign("NO_AT_BRIDGE", std::string("1"));
+  // Without a session bus GLib would launch one on the shared test display
+  // (with an accessibility bus), to live as long as the display does.
+  variables.insert_or_assign("DBUS_SESSION_BUS_ADDRESS", std::string("disabled:"));
   for (const auto& [name, value] : spec.environment) variables[name] = value;
 
   std::vector<std::string> entries;

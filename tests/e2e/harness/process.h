@@ -5,7 +5,9 @@
 // input from /dev/null and standard output and error captured in files.
 // Unless the spec says otherwise, it gets private XDG_CONFIG_HOME,
 // XDG_CACHE_HOME and XDG_DATA_HOME folders, so no test touches a real home,
-// and NO_AT_BRIDGE=1.
+// NO_AT_BRIDGE=1, and DBUS_SESSION_BUS_ADDRESS=disabled: (else GLib, finding
+// no session bus, would launch one on the test display, where it and an
+// accessibility bus would live as long as the display).
 #pragma once
 
 #include <sys/types.h>

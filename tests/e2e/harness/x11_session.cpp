@@ -123,7 +123,9 @@ WindowMatch of_class(std::string class_name) {
 }
 
 XSession::XSession() {
-  display_ = XOpenDisplay(nullptr);
+  // A busy server now and then refuses a connection: try for a while.
+  wait_until([this] { return (display_ = XOpenDisplay(nullptr)) != nullptr; }, kShortTimeout,
+             milliseconds{100});
   if (display_ == nullptr) throw std::runtime_error("cannot open the X display");
   XSetErrorHandler(&remember_error);
 }
@@ -318,6 +320,27 @@ WindowId XSession::focus_window() const {
   int revert = 0;
   XGetInputFocus(display_, &focus, &revert);
   return focus;
+}
+
+TopLevelMapWatch::TopLevelMapWatch(const XSession& session) : session_(session) {
+  XSelectInput(session_.display(), session_.root(), SubstructureNotifyMask);
+  XSync(session_.display(), False);
+}
+
+TopLevelMapWatch::~TopLevelMapWatch() {
+  XSelectInput(session_.display(), session_.root(), NoEventMask);
+  XSync(session_.display(), False);
+}
+
+std::vector<WindowId> TopLevelMapWatch::mapped() const {
+  Display* display = session_.display();
+  XSync(display, False);
+  XEvent event;
+  // Only MapNotify is taken from the queue; the rest stays for others.
+  while (XCheckTypedWindowEvent(display, session_.root(), MapNotify, &event)) {
+    seen_.push_back(event.xmap.window);
+  }
+  return seen_;
 }
 
 PlainWindow::PlainWindow(const XSession& session, int x, int y, int width, int height,

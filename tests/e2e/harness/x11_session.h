@@ -99,6 +99,23 @@ class XSession {
   Display* display_ = nullptr;
 };
 
+// Records the windows mapped as children of the root (top-level windows, as
+// a window manager would see them) from its creation on.
+class TopLevelMapWatch {
+ public:
+  explicit TopLevelMapWatch(const XSession& session);
+  ~TopLevelMapWatch();
+  TopLevelMapWatch(const TopLevelMapWatch&) = delete;
+  TopLevelMapWatch& operator=(const TopLevelMapWatch&) = delete;
+
+  // Every window mapped at the top level so far, in order.
+  std::vector<WindowId> mapped() const;
+
+ private:
+  const XSession& session_;
+  mutable std::vector<WindowId> seen_;  // events leave the queue once read
+};
+
 // A plain window of the test's own (a preview parent, say): created, mapped
 // and shown at once; destroyed with the object or by destroy().
 class PlainWindow {
