@@ -1,0 +1,26 @@
+// What the processes of one session use: resident memory and CPU time. A
+// program started detached (its own session) is counted with every process
+// it starts, WebKit's included. Zombies have ended and count for nothing.
+import { readFileSync, readdirSync } from "node:fs";
+
+// { rssKb, ticks }: resident kB and CPU clock ticks (user + system) of the
+// session's live processes.
+export function sessionUsage(session) {
+  let rssKb = 0;
+  let ticks = 0;
+  for (const entry of readdirSync("/proc")) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const stat = readFileSync(`/proc/${entry}/stat`, "utf8");
+      // After "pid (name) ": state, ppid, pgrp, session, ..., utime, stime.
+      const fields = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
+      if (Number(fields[3]) !== session || fields[0] === "Z") continue;
+      ticks += Number(fields[11]) + Number(fields[12]);
+      const rss = /VmRSS:\s+(\d+)/.exec(readFileSync(`/proc/${entry}/status`, "utf8"));
+      if (rss) rssKb += Number(rss[1]);
+    } catch {
+      // The process ended while it was read.
+    }
+  }
+  return { rssKb, ticks };
+}
