@@ -16,8 +16,12 @@
 //                              geometry (also relative to the root), map
 //                              state, override-redirect, _MOTIF_WM_HINTS
 //                              decorations, title, parent, _NET_WM_STATE;
-//                              a close request (WM_DELETE_WINDOW); input
-//                              through XTest: keys, clicks, pointer moves.
+//                              the stacking order; text properties (X
+//                              resources); a close request (WM_DELETE_WINDOW);
+//                              input through XTest: keys, clicks, pointer
+//                              moves; the keyboard focus.
+//   TopLevelMapWatch (x11_session.h) windows mapped at the top level since
+//                              the watch began (what a window manager takes).
 //   PlainWindow (x11_session.h) a window of the test's own, e.g. a preview
 //                              parent of 152 x 112.
 //   capture, save_png (screenshot.h)
