@@ -38,6 +38,10 @@ TEST_F(WindowTest, PlacementAndSizeAreWhatTheXServerShows) {
   // An overlapped window keeps the window manager's frame.
   EXPECT_NE(window->motif_decorated, std::optional<bool>(false));
   EXPECT_EQ(window->pid, probe->pid());
+  EXPECT_EQ(x->find_windows([&](const WindowInfo& info) {
+               return of_class("webview_probe")(info) && info.id == window->id;
+             }).size(),
+            1U);
 
   const Image shot = capture(*x, 120, 90, 500, 300);
   save_png(capture_screen(*x), "window-placed-120-90-500x300");
