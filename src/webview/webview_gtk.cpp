@@ -136,8 +136,9 @@ webview_t webview_create(int debug, void* window) {
     g_object_unref(instance->content);
     return nullptr;
   }
+  const std::string message_signal = std::string("script-message-received::") + kMessageChannel;
   instance->message_handler =
-      g_signal_connect(instance->content, "script-message-received::veluneBridge",
+      g_signal_connect(instance->content, message_signal.c_str(),
                        reinterpret_cast<GCallback>(&on_script_message), instance.get());
   add_start_script(instance->content, std::string(bridge_script()).c_str());
 
