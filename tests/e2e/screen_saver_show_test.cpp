@@ -102,7 +102,9 @@ TEST_F(SaverShowTest, NothingShowsBeforeReadyThenABorderlessWindowCoversTheScree
 // ignored; after the delay the same input ends the program. A move counts
 // from where the first move after arming finds the pointer (here 600,400 or
 // 601,400, as the engine may report the pointer's place when the window
-// appears under it): 40 pixels from there do not end it, 60 do.
+// appears under it): 40 pixels from there do not end it, 60 do. Moves get
+// no early check: the engine hands them to the page with its first painted
+// frame, which under Xvfb may come after the arming delay.
 struct InputCase {
   const char* name;
   std::optional<Step> early;
