@@ -140,7 +140,7 @@ void set_title(const WebView& view, std::string_view title) {
   check_status("webview_set_title", webview_set_title(view->handle, text.c_str()));
 }
 
-void bind(const WebView& view, std::string_view name, BindingHandler handler) {
+void bind_function(const WebView& view, std::string_view name, BindingHandler handler) {
   const std::string text = c_text("webview_bind", name);
   auto slot = std::make_unique<BindingHandler>(std::move(handler));
   check_status("webview_bind", webview_bind(view->handle, text.c_str(), &call_handler, slot.get()));

@@ -8,13 +8,11 @@
 // process at once, without unwinding further.
 #pragma once
 
-#include <concepts>
 #include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <utility>
 
 #include "platform/window_services.h"
 
@@ -69,18 +67,9 @@ void set_title(const WebView& view, std::string_view title);
 // inside one ends the process abnormally. A handler that acts on the window
 // should hold the handle by reference (the mode's frame outlives the loop):
 // the instance owns its handlers, so a copy held there would keep it alive.
-void bind(const WebView& view, std::string_view name, BindingHandler handler);
-
-// Argument-dependent lookup also finds std::bind (WebView is a
-// std::shared_ptr), which as an exact-match template would win over the
-// function above and quietly bind nothing. This overload is more specialised
-// than std::bind, so an unqualified bind(view, "name", lambda) lands here.
-template <typename Name, typename Handler>
-requires std::convertible_to<Name, std::string_view> && std::convertible_to<Handler, BindingHandler>
-void bind(const WebView& view, Name&& name, Handler&& handler) {
-  velune::bind(view, std::string_view(std::forward<Name>(name)),
-               BindingHandler(std::forward<Handler>(handler)));
-}
+// (Not named "bind": argument-dependent lookup on the std::shared_ptr handle
+// would also find std::bind.)
+void bind_function(const WebView& view, std::string_view name, BindingHandler handler);
 
 // Answers a call with status 0 and one JSON value.
 void reply(const WebView& view, std::string_view id, std::string_view json_result);

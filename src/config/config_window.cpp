@@ -32,17 +32,17 @@ void send_configuration(const WebView& view) {
 }
 
 void bind_page_functions(const WebView& view) {
-  bind(view, "ready", [&view](const BindingCall&) { send_configuration(view); });
-  bind(view, "setTitle", [&view](const BindingCall& call) {
+  bind_function(view, "ready", [&view](const BindingCall&) { send_configuration(view); });
+  bind_function(view, "setTitle", [&view](const BindingCall& call) {
     if (const auto title = requested_title(call.request)) set_title(view, *title);
   });
-  bind(view, "choose", [&view](const BindingCall& call) {
+  bind_function(view, "choose", [&view](const BindingCall& call) {
     // A file name may hold quotes or control characters: escape it whole,
     // since the answer is handed to the page's script.
     reply(view, call.id, json_string(choose_html_file()));
   });
-  bind(view, "quit", [](const BindingCall&) { quit_process_now(); });
-  bind(view, "save", [&view](const BindingCall& call) {
+  bind_function(view, "quit", [](const BindingCall&) { quit_process_now(); });
+  bind_function(view, "save", [&view](const BindingCall& call) {
     const std::string_view answer = answer_save(call.request, std::cout, save_config);
     reply(view, call.id, json_string(answer));
   });

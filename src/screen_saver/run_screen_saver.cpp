@@ -44,9 +44,9 @@ void run_screen_saver(std::optional<platform::ForeignWindow> parent) {
   }
 
   // Handlers hold references to this frame, which outlives the loop.
-  bind(view, "ready", [&window, &view](const BindingCall&) { on_ready(window, view); });
+  bind_function(view, "ready", [&window, &view](const BindingCall&) { on_ready(window, view); });
   const bool is_preview = parent.has_value();
-  bind(view, "quit", [is_preview](const BindingCall&) { on_quit(is_preview); });
+  bind_function(view, "quit", [is_preview](const BindingCall&) { on_quit(is_preview); });
 
   add_input_guard(view);
   const StoredConfig config = load_config();

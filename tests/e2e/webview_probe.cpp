@@ -156,14 +156,14 @@ void print_line(std::string_view line) {
 }
 
 void bind_probe_functions(const WebView& view) {
-  bind(view, "report", [](const BindingCall& call) { print_line("report " + call.request); });
-  bind(view, "echo", [&view](const BindingCall& call) { reply(view, call.id, call.request); });
-  bind(view, "answer", [&view](const BindingCall& call) {
+  bind_function(view, "report", [](const BindingCall& call) { print_line("report " + call.request); });
+  bind_function(view, "echo", [&view](const BindingCall& call) { reply(view, call.id, call.request); });
+  bind_function(view, "answer", [&view](const BindingCall& call) {
     const auto found = kAnswers.find(first_text_argument(call.request));
     reply(view, call.id, found != kAnswers.end() ? found->second : "null");
   });
-  bind(view, "silent", [](const BindingCall& call) { print_line("silent " + call.request); });
-  bind(view, "ready", [&view](const BindingCall&) {
+  bind_function(view, "silent", [](const BindingCall& call) { print_line("silent " + call.request); });
+  bind_function(view, "ready", [&view](const BindingCall&) {
     const platform::NativeWindow window = native_window(view);
     platform::set_window_ex_style(window,
                                   platform::window_ex_style(window) | platform::kExStyleLayered);
@@ -171,21 +171,21 @@ void bind_probe_functions(const WebView& view) {
     platform::move_focus_into(browser_controller(view));
     print_line("ready");
   });
-  bind(view, "quit", [](const BindingCall&) { quit_process_now(); });
-  bind(view, "go",
+  bind_function(view, "quit", [](const BindingCall&) { quit_process_now(); });
+  bind_function(view, "go",
        [&view](const BindingCall& call) { navigate(view, first_text_argument(call.request)); });
-  bind(view, "call", [&view](const BindingCall&) {
+  bind_function(view, "call", [&view](const BindingCall&) {
     call_page_function(view, "receive", R"({"from":"native","list":[1,2,3]})");
   });
-  bind(view, "bindLater", [&view](const BindingCall& call) {
-    bind(view, "late",
+  bind_function(view, "bindLater", [&view](const BindingCall& call) {
+    bind_function(view, "late",
          [&view](const BindingCall& late_call) { reply(view, late_call.id, R"("late answer")"); });
     reply(view, call.id, "true");
   });
-  bind(view, "gate", [&view](const BindingCall& call) {
+  bind_function(view, "gate", [&view](const BindingCall& call) {
     reply(view, call.id, g_gate_open != 0 ? "true" : "false");
   });
-  bind(view, "title", [&view](const BindingCall& call) {
+  bind_function(view, "title", [&view](const BindingCall& call) {
     std::string title = first_text_argument(call.request);
     if (title == "with-nul") title = std::string("ab\0cd", 5);
     set_title(view, title);
