@@ -2,11 +2,14 @@
 // are GtkWindows). Pixels are GDK's application pixels: at the usual scale
 // factor 1 they are the X server's pixels.
 //
-// Showing, hiding, shaping and raising are carried out together on the
-// loop's first turn after a change (a high-priority idle callback): a mode
+// Showing, hiding, shaping and raising of a new window are carried out
+// together on the loop's first turn (a high-priority idle callback): a mode
 // sets its window up completely before the loop runs, so the window is
 // mapped once, with its final style, and a window that is to be embedded is
 // never mapped as a top-level window that a window manager would take.
+// After that first turn every change reaches X at once, in the order the
+// program makes them (a page made visible, then focused, takes a click at
+// once).
 //
 // Opacity: X11 without a compositing manager has no per-window alpha. A
 // layered window at alpha 0 is mapped with an empty shape (nothing of it
@@ -115,14 +118,21 @@ gboolean on_sync(gpointer data) {
   auto* window = static_cast<GtkWindow*>(data);
   WindowState& state = state_of(window);
   state.sync_pending = false;
+  state.synced_once = true;
   if (!state.destroyed) apply_state(window);
   return G_SOURCE_REMOVE;
 }
 
-// Before GTK's own resizing and drawing, which run at lower priorities.
+// The first time before GTK's own resizing and drawing, which run at lower
+// priorities; at once after that.
 void request_sync(GtkWindow* window) {
   WindowState& state = state_of(window);
-  if (state.sync_pending || state.destroyed) return;
+  if (state.destroyed) return;
+  if (state.synced_once) {
+    apply_state(window);
+    return;
+  }
+  if (state.sync_pending) return;
   state.sync_pending = true;
   g_idle_add_full(G_PRIORITY_HIGH_IDLE, &on_sync, g_object_ref(window), &g_object_unref);
 }

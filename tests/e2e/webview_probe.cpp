@@ -156,13 +156,16 @@ void print_line(std::string_view line) {
 }
 
 void bind_probe_functions(const WebView& view) {
-  bind_function(view, "report", [](const BindingCall& call) { print_line("report " + call.request); });
-  bind_function(view, "echo", [&view](const BindingCall& call) { reply(view, call.id, call.request); });
+  bind_function(view, "report",
+                [](const BindingCall& call) { print_line("report " + call.request); });
+  bind_function(view, "echo",
+                [&view](const BindingCall& call) { reply(view, call.id, call.request); });
   bind_function(view, "answer", [&view](const BindingCall& call) {
     const auto found = kAnswers.find(first_text_argument(call.request));
     reply(view, call.id, found != kAnswers.end() ? found->second : "null");
   });
-  bind_function(view, "silent", [](const BindingCall& call) { print_line("silent " + call.request); });
+  bind_function(view, "silent",
+                [](const BindingCall& call) { print_line("silent " + call.request); });
   bind_function(view, "ready", [&view](const BindingCall&) {
     const platform::NativeWindow window = native_window(view);
     platform::set_window_ex_style(window,
@@ -172,14 +175,16 @@ void bind_probe_functions(const WebView& view) {
     print_line("ready");
   });
   bind_function(view, "quit", [](const BindingCall&) { quit_process_now(); });
-  bind_function(view, "go",
-       [&view](const BindingCall& call) { navigate(view, first_text_argument(call.request)); });
+  bind_function(view, "go", [&view](const BindingCall& call) {
+    navigate(view, first_text_argument(call.request));
+  });
   bind_function(view, "call", [&view](const BindingCall&) {
     call_page_function(view, "receive", R"({"from":"native","list":[1,2,3]})");
   });
   bind_function(view, "bindLater", [&view](const BindingCall& call) {
-    bind_function(view, "late",
-         [&view](const BindingCall& late_call) { reply(view, late_call.id, R"("late answer")"); });
+    bind_function(view, "late", [&view](const BindingCall& late_call) {
+      reply(view, late_call.id, R"("late answer")");
+    });
     reply(view, call.id, "true");
   });
   bind_function(view, "gate", [&view](const BindingCall& call) {
@@ -238,7 +243,7 @@ void run_probe(const Options& options) {
                            platform::ZOrder::unchanged);
   }
 
-  if (options.nul_in == "bind") bind(view, with_nul("named"), [](const BindingCall&) {});
+  if (options.nul_in == "bind") bind_function(view, with_nul("named"), [](const BindingCall&) {});
   bind_probe_functions(view);
   if (options.init_file) add_startup_script(view, nul_if("init", read_file(*options.init_file)));
   if (options.nul_in == "eval") call_page_function(view, "receive", with_nul("{}"));

@@ -214,23 +214,30 @@ TEST_F(WindowTest, InputReachesThePageOnceItIsReady) {
     start_probe(options, probe_page(std::string(kListen) + kReadyOnGate));
     const auto window = wait_for_probe_window();
     ASSERT_TRUE(window) << item.name << '\n' << probe_log();
-    probe->send_signal(SIGUSR2);
-    ASSERT_TRUE(probe->wait_for_output("ready\n")) << item.name << '\n' << probe_log();
-    ASSERT_TRUE(wait_until([&] {
-      return capture(*x, item.left, item.top, item.width, item.height).share(kPageRed, 2) > 0.99;
-    })) << item.name;
-
-    EXPECT_TRUE(wait_until([&] { return x->focus_window() == window->id; }, kShortTimeout))
-        << item.name << ": the focus is on " << x->focus_window();
-    x->key_tap("a");
-    EXPECT_TRUE(wait_for_report(R"(["key","a"])", kShortTimeout)) << item.name << '\n'
-                                                                  << probe_log();
     x->move_pointer_to(item.left + item.width / 2, item.top + item.height / 2);
-    x->move_pointer_by(20, 10);
-    EXPECT_TRUE(wait_for_report(R"(["moved"])", kShortTimeout)) << item.name << '\n' << probe_log();
+    probe->send_signal(SIGUSR2);
+
+    // The moment the window has the focus it takes the input, the pointer's
+    // too: a click at once reaches the page.
+    ASSERT_TRUE(wait_until([&] { return x->focus_window() == window->id; }, kStartupTimeout,
+                           milliseconds{1}))
+        << item.name << ": the focus is on " << x->focus_window();
     x->click(1);
     EXPECT_TRUE(wait_for_report(R"(["click",0])", kShortTimeout)) << item.name << '\n'
                                                                   << probe_log();
+    x->key_tap("a");
+    EXPECT_TRUE(wait_for_report(R"(["key","a"])", kShortTimeout)) << item.name << '\n'
+                                                                  << probe_log();
+    x->move_pointer_by(20, 10);
+    EXPECT_TRUE(wait_for_report(R"(["moved"])", kShortTimeout)) << item.name << '\n' << probe_log();
+    EXPECT_TRUE(wait_until(
+        [&] {
+          return capture(*x, item.left, item.top, item.width, item.height).share(kPageRed, 2) >
+                 0.99;
+        },
+        kShortTimeout))
+        << item.name;
+    save_png(capture_screen(*x), std::string("input-") + item.name);
     probe.reset();
   }
 }
