@@ -201,7 +201,7 @@ TEST_F(WindowTest, InputReachesThePageOnceItIsReady) {
     int left, top, width, height;
   };
   for (const Case item :
-       {Case{"top level", false, 200, 150, 400, 300}, Case{"embedded", true, 300, 200, 152, 112}}) {
+       {Case{"top-level", false, 200, 150, 400, 300}, Case{"embedded", true, 300, 200, 152, 112}}) {
     std::optional<PlainWindow> parent;
     std::vector<std::string> options{"--alpha=0"};
     if (item.embedded) {
