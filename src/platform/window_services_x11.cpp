@@ -83,6 +83,19 @@ void raise_window(GtkWindow* window) {
   }
 }
 
+// A layered window turns visible when its page has loaded, which can be a
+// moment before the web view's first frame. Until that frame the window's
+// own background shows: black, as a screen going dark expects, rather than
+// the theme's light grey flashing over the whole screen.
+void paint_backdrop_black(GtkWindow* window) {
+  GtkCssProvider* provider = gtk_css_provider_new();
+  gtk_css_provider_load_from_data(provider, "window { background-color: #000000; }", -1, nullptr);
+  gtk_style_context_add_provider(gtk_widget_get_style_context(GTK_WIDGET(window)),
+                                 GTK_STYLE_PROVIDER(provider),
+                                 GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  g_object_unref(provider);  // the style context holds it
+}
+
 Desktop desktop_of(const WindowState& state) {
   return Desktop{state.parent != 0, x11::window_manager_running(),
                  gdk_screen_is_composited(gdk_screen_get_default()) != FALSE};
@@ -221,7 +234,12 @@ std::uint64_t window_ex_style(NativeWindow native) {
 void set_window_ex_style(NativeWindow native, std::uint64_t ex_style) {
   GtkWindow* window = as_window(native);
   if (window == nullptr) return;
-  state_of(window).ex_style = ex_style;
+  WindowState& state = state_of(window);
+  state.ex_style = ex_style;
+  if ((ex_style & kExStyleLayered) != 0 && !state.black_backdrop) {
+    paint_backdrop_black(window);
+    state.black_backdrop = true;
+  }
   request_sync(window);
 }
 

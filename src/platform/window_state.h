@@ -27,6 +27,7 @@ struct WindowState {
   bool has_area = true;          // the last placement had a positive size
   ForeignWindow parent = 0;      // the foreign window it was embedded into
   bool shaped_empty = false;     // its X window has an empty shape now
+  bool black_backdrop = false;   // drawn black where its content has not drawn yet
   bool synced_once = false;      // set up: later changes reach X at once
   bool sync_pending = false;     // X is brought in line with this state soon
   bool destroyed = false;        // the window is gone: nothing more to show

@@ -11,6 +11,8 @@
 namespace velune::e2e {
 namespace {
 
+constexpr Rgb kBlack{0, 0, 0};
+
 bool is_borderless(const WindowInfo& window) {
   const auto& state = window.net_wm_state;
   return window.override_redirect || window.motif_decorated == std::optional<bool>(false) ||
@@ -62,16 +64,21 @@ class SaverShowTest : public SaverTest {
     EXPECT_GT(screen.share(kStatusPageBlue, 2), 0.99);
   }
 
-  // Between ready and the page's first paint the window may show a blank
-  // background for a moment; the first such frame is kept to look at.
+  // Between ready and the page's first paint the window may show its own
+  // background for a moment: black, never a light flash over the screen.
+  // The first such frame is kept to look at.
   void save_first_frame_of_the_page_turning(const std::string& name) {
     const int width = x->screen_width();
     const int height = x->screen_height();
     bool saved = false;
+    bool flashed = false;
     const bool turned = wait_until(
         [&] {
           const Image now = capture(*x, width / 4, height / 4, width / 2, height / 2);
           if (now.share(kStatusPageBlue, 2) == 1.0) return true;
+          const double expected =
+              now.share(kOlive) + now.share(kBlack, 2) + now.share(kStatusPageBlue, 2);
+          if (expected < 0.999) flashed = true;
           if (!saved && now.count(kOlive) != now.rgb.size() / 3) {
             save_png(capture_screen(*x), "show-turning-" + name);
             saved = true;
@@ -80,6 +87,7 @@ class SaverShowTest : public SaverTest {
         },
         kStartupTimeout, milliseconds{1});
     EXPECT_TRUE(turned) << "the page never showed";
+    EXPECT_FALSE(flashed) << "something other than black showed before the page";
   }
 };
 
