@@ -15,11 +15,13 @@
 //   node bench/saver_bench.js --velune PATH --bare PATH --watch PATH
 //                             [--runs N] [--long-runs M]
 import { execSync, spawn } from "node:child_process";
-import { mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from "node:fs";
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { dirname, join } from "node:path";
 import { performance } from "node:perf_hooks";
 import { fileURLToPath } from "node:url";
+
+import { sessionUsage } from "./session_usage.js";
 
 const options = Object.fromEntries(
   process.argv.slice(2).reduce((pairs, arg, i, all) => {
@@ -52,28 +54,6 @@ const signal =
   " window.webkit.messageHandlers.first.postMessage(0); });</script>";
 const barePage = saverPage.replace("<head>", `<head>\n  ${signal}`);
 if (barePage === saverPage) throw new Error("the default saver page has no <head>");
-
-// Resident memory (kB) and CPU time (clock ticks) of a session's live
-// processes.
-function sessionUsage(session) {
-  let rssKb = 0;
-  let ticks = 0;
-  for (const entry of readdirSync("/proc")) {
-    if (!/^\d+$/.test(entry)) continue;
-    try {
-      const stat = readFileSync(`/proc/${entry}/stat`, "utf8");
-      // After "pid (name) ": state, ppid, pgrp, session, ..., utime, stime.
-      const fields = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
-      if (Number(fields[3]) !== session || fields[0] === "Z") continue;
-      ticks += Number(fields[11]) + Number(fields[12]);
-      const rss = /VmRSS:\s+(\d+)/.exec(readFileSync(`/proc/${entry}/status`, "utf8"));
-      if (rss) rssKb += Number(rss[1]);
-    } catch {
-      // The process ended while it was read.
-    }
-  }
-  return { rssKb, ticks };
-}
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
