@@ -3,7 +3,7 @@
 // Every process starts in a session of its own (so its WebKit children can
 // be found again after it has died, see process_table.h), with standard
 // input from /dev/null and standard output and error captured in files.
-// Unless the spec says otherwise, it gets private XDG_CONFIG_HOME,
+// Unless the ProcessSpec sets them, it gets private XDG_CONFIG_HOME,
 // XDG_CACHE_HOME and XDG_DATA_HOME folders, so no test touches a real home,
 // NO_AT_BRIDGE=1, and DBUS_SESSION_BUS_ADDRESS=disabled: (else GLib, finding
 // no session bus, would launch one on the test display, where it and an
