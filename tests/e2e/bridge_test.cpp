@@ -3,6 +3,7 @@
 // large data addresses, and a missing display.
 #include <csignal>
 
+#include "crafted_replies.h"
 #include "probe_support.h"
 
 namespace velune::e2e {
@@ -52,25 +53,8 @@ TEST_F(BridgeTest, AnUnansweredCallStaysPendingAndThePageGoesOn) {
 // A reply is one JSON value; whatever text it holds, it arrives as that
 // value and never runs as script.
 TEST_F(BridgeTest, ARepliedValueResolvesThePromiseAndNeverRunsAsScript) {
-  struct Case {
-    const char* name;
-    const char* value_json;  // the value as the page's JSON.stringify gives it back
-  };
-  const Case cases[] = {
-      {"number", "42"},
-      {"object", R"({"a":[1,2,{"b":null}],"c":"d"})"},
-      {"script_end", R"("</script><script>window.__injected = 1;</script>")"},
-      {"quote_break", R"("\");window.__injected = 1;//")"},
-      {"line_separators",
-       "\"a\xE2\x80\xA8"
-       "b\xE2\x80\xA9"
-       "c\""},
-      {"unicode",
-       "\"Gr\xC3\xBC\xC3\x9F"
-       "e \xF0\x9F\x8C\x8D\""},
-  };
   std::string script;
-  for (const Case& item : cases) {
+  for (const CraftedReply& item : kCraftedReplies) {
     script += std::string("answer('") + item.name +
               "').then(function (value) {"
               " report('" +
@@ -78,9 +62,9 @@ TEST_F(BridgeTest, ARepliedValueResolvesThePromiseAndNeverRunsAsScript) {
   }
   start_probe({"--place=40,40,400,300"}, probe_page(script));
 
-  for (const Case& item : cases) {
-    EXPECT_TRUE(wait_for_report(std::string("[\"") + item.name + "\"," + item.value_json +
-                                ",\"undefined\"]"))
+  for (const CraftedReply& item : kCraftedReplies) {
+    EXPECT_TRUE(
+        wait_for_report(std::string("[\"") + item.name + "\"," + item.json + ",\"undefined\"]"))
         << item.name << '\n'
         << probe_log();
   }

@@ -5,7 +5,7 @@
 //
 //   report(...)   prints "report <request>"; no answer
 //   echo(...)     answers with its request (the JSON array of arguments)
-//   answer(name)  answers with the named value of kAnswers
+//   answer(name)  answers with the named value of kCraftedReplies
 //   silent(...)   never answers
 //   ready()       makes the window opaque and moves the keyboard focus in
 //   quit()        ends the process at once with status 0
@@ -28,7 +28,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
-#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -36,6 +35,7 @@
 #include <thread>
 #include <vector>
 
+#include "crafted_replies.h"
 #include "data_address.h"
 #include "page_host.h"
 #include "platform/window_services.h"
@@ -51,22 +51,6 @@ volatile std::sig_atomic_t g_gate_open = 0;
 extern "C" void open_gate(int) {
   g_gate_open = 1;
 }
-
-// Values a crafted page asks for: a text that would end a script element or
-// break out of a string literal if the reply were spliced into script.
-const std::map<std::string, std::string, std::less<>> kAnswers = {
-    {"number", "42"},
-    {"object", R"({"a":[1,2,{"b":null}],"c":"d"})"},
-    {"script_end", R"("</script><script>window.__injected = 1;</script>")"},
-    {"quote_break", R"("\");window.__injected = 1;//")"},
-    {"line_separators",
-     "\"a\xE2\x80\xA8"
-     "b\xE2\x80\xA9"
-     "c\""},
-    {"unicode",
-     "\"Gr\xC3\xBC\xC3\x9F"
-     "e \xF0\x9F\x8C\x8D\""},
-};
 
 struct Options {
   std::optional<int> alpha;
@@ -161,8 +145,11 @@ void bind_probe_functions(const WebView& view) {
   bind_function(view, "echo",
                 [&view](const BindingCall& call) { reply(view, call.id, call.request); });
   bind_function(view, "answer", [&view](const BindingCall& call) {
-    const auto found = kAnswers.find(first_text_argument(call.request));
-    reply(view, call.id, found != kAnswers.end() ? found->second : "null");
+    const std::string name = first_text_argument(call.request);
+    for (const e2e::CraftedReply& crafted : e2e::kCraftedReplies) {
+      if (name == crafted.name) return reply(view, call.id, crafted.json);
+    }
+    reply(view, call.id, "null");
   });
   bind_function(view, "silent",
                 [](const BindingCall& call) { print_line("silent " + call.request); });
