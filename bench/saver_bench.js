@@ -15,13 +15,12 @@
 //   node bench/saver_bench.js --velune PATH --bare PATH --watch PATH
 //                             [--runs N] [--long-runs M]
 import { execSync, spawn } from "node:child_process";
-import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { readFileSync, rmSync, writeFileSync } from "node:fs";
 import { dirname, join } from "node:path";
 import { performance } from "node:perf_hooks";
 import { fileURLToPath } from "node:url";
 
-import { sessionUsage } from "./session_usage.js";
+import { privateHome, sessionUsage } from "./session_usage.js";
 
 const options = Object.fromEntries(
   process.argv.slice(2).reduce((pairs, arg, i, all) => {
@@ -114,14 +113,7 @@ async function stop(child, exited) {
 
 // Start to ready; with `long`, also memory and CPU.
 async function runOnce(program, { long }) {
-  const home = mkdtempSync(join(tmpdir(), "velune-saver-bench-"));
-  const env = {
-    ...process.env,
-    XDG_CONFIG_HOME: join(home, "config"),
-    XDG_CACHE_HOME: join(home, "cache"),
-    XDG_DATA_HOME: join(home, "data"),
-    NO_AT_BRIDGE: "1",
-  };
+  const { home, env } = privateHome("velune-saver-bench-");
   const { path, args } = program.start(home);
   const started = performance.now();
   // Detached: a session of its own, so WebKit's processes are counted too.

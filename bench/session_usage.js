@@ -1,7 +1,9 @@
 // What the processes of one session use: resident memory and CPU time. A
 // program started detached (its own session) is counted with every process
 // it starts, WebKit's included. Zombies have ended and count for nothing.
-import { readFileSync, readdirSync } from "node:fs";
+import { mkdtempSync, readFileSync, readdirSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
 
 // { rssKb, ticks }: resident kB and CPU clock ticks (user + system) of the
 // session's live processes.
@@ -23,4 +25,18 @@ export function sessionUsage(session) {
     }
   }
   return { rssKb, ticks };
+}
+
+// A fresh home for one measured run: its own XDG folders, so no run reads
+// another's caches or settings. { home, env }; the caller removes home.
+export function privateHome(prefix) {
+  const home = mkdtempSync(join(tmpdir(), prefix));
+  const env = {
+    ...process.env,
+    XDG_CONFIG_HOME: join(home, "config"),
+    XDG_CACHE_HOME: join(home, "cache"),
+    XDG_DATA_HOME: join(home, "data"),
+    NO_AT_BRIDGE: "1",
+  };
+  return { home, env };
 }

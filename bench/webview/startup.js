@@ -14,7 +14,7 @@ import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { performance } from "node:perf_hooks";
-import { sessionUsage } from "../session_usage.js";
+import { privateHome, sessionUsage } from "../session_usage.js";
 
 const options = Object.fromEntries(
   process.argv.slice(2).reduce((pairs, arg, i, all) => {
@@ -64,14 +64,7 @@ const PROGRAMS = [
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 async function runOnce(program, file) {
-  const home = mkdtempSync(join(tmpdir(), "velune-bench-"));
-  const env = {
-    ...process.env,
-    XDG_CONFIG_HOME: join(home, "config"),
-    XDG_CACHE_HOME: join(home, "cache"),
-    XDG_DATA_HOME: join(home, "data"),
-    NO_AT_BRIDGE: "1",
-  };
+  const { home, env } = privateHome("velune-bench-");
   const started = performance.now();
   // Detached: a session of its own, so WebKit's processes are counted too.
   const child = spawn(program.path, program.args(file), {
