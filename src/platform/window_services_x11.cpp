@@ -141,6 +141,9 @@ gboolean on_sync(gpointer data) {
 void request_sync(GtkWindow* window) {
   WindowState& state = state_of(window);
   if (state.destroyed) return;
+  // The opacity at once: nothing shows before the first turn anyway, and a
+  // web view that starts loading in a fully transparent window knows it.
+  gtk_widget_set_opacity(GTK_WIDGET(window), opacity(state));
   if (state.synced_once) {
     apply_state(window);
     return;

@@ -105,6 +105,20 @@ void on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* result
   binding.fn(id->c_str(), request->c_str(), binding.arg);
 }
 
+// A page that loads while its window is fully transparent shows, the moment
+// the window turns opaque, the last frame the view drew while hidden: often
+// the blank document the view starts with. That frame is drawn black, so a
+// screen going dark never flashes white; once the window shows, the view's
+// usual white base is back for pages without a background of their own.
+void on_window_opacity(GtkWidget* window, GParamSpec*, gpointer data) {
+  auto* instance = static_cast<Instance*>(data);
+  if (instance->view == nullptr) return;
+  static constexpr GdkRGBA kBlack{0.0, 0.0, 0.0, 1.0};
+  static constexpr GdkRGBA kWhite{1.0, 1.0, 1.0, 1.0};
+  const bool hidden = gtk_widget_get_opacity(window) == 0.0;
+  webkit_web_view_set_background_color(instance->view, hidden ? &kBlack : &kWhite);
+}
+
 void add_start_script(WebKitUserContentManager* content, const char* source) {
   WebKitUserScript* script =
       webkit_user_script_new(source, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
@@ -154,6 +168,8 @@ webview_t webview_create(int debug, void* window) {
   gtk_widget_show(view);  // shown with the window, once the program shows that
   g_signal_connect(instance->window, "destroy", reinterpret_cast<GCallback>(&on_window_destroyed),
                    instance.get());
+  g_signal_connect(instance->window, "notify::opacity",
+                   reinterpret_cast<GCallback>(&on_window_opacity), instance.get());
 
   instance->loop = g_main_loop_new(nullptr, FALSE);
   for (const int signal_number : {SIGTERM, SIGINT}) {

@@ -4,6 +4,7 @@
 // input after the arming delay ends the program with status 0, while input
 // in the first 500 ms and small movements do not.
 #include <algorithm>
+#include <cstdlib>
 #include <thread>
 
 #include "screen_saver_support.h"
@@ -17,6 +18,22 @@ bool is_borderless(const WindowInfo& window) {
   const auto& state = window.net_wm_state;
   return window.override_redirect || window.motif_decorated == std::optional<bool>(false) ||
          std::find(state.begin(), state.end(), "_NET_WM_STATE_FULLSCREEN") != state.end();
+}
+
+// The first pixel that is neither the backdrop, black nor the page.
+Rgb first_other_colour(const Image& image) {
+  for (int y = 0; y < image.height; ++y) {
+    for (int x = 0; x < image.width; ++x) {
+      const Rgb pixel = image.pixel(x, y);
+      const auto near = [&](Rgb colour, int tolerance) {
+        return std::abs(pixel.red - colour.red) <= tolerance &&
+               std::abs(pixel.green - colour.green) <= tolerance &&
+               std::abs(pixel.blue - colour.blue) <= tolerance;
+      };
+      if (!(pixel == kOlive) && !near(kBlack, 2) && !near(kStatusPageBlue, 2)) return pixel;
+    }
+  }
+  return {};
 }
 
 class SaverShowTest : public SaverTest {
@@ -72,13 +89,18 @@ class SaverShowTest : public SaverTest {
     const int height = x->screen_height();
     bool saved = false;
     bool flashed = false;
+    Rgb odd{};
     const bool turned = wait_until(
         [&] {
           const Image now = capture(*x, width / 4, height / 4, width / 2, height / 2);
           if (now.share(kStatusPageBlue, 2) == 1.0) return true;
           const double expected =
               now.share(kOlive) + now.share(kBlack, 2) + now.share(kStatusPageBlue, 2);
-          if (expected < 0.999) flashed = true;
+          if (expected < 0.999 && !flashed) {
+            flashed = true;
+            odd = first_other_colour(now);
+            save_png(now, "show-flash-" + name);
+          }
           if (!saved && now.count(kOlive) != now.rgb.size() / 3) {
             save_png(capture_screen(*x), "show-turning-" + name);
             saved = true;
@@ -87,7 +109,8 @@ class SaverShowTest : public SaverTest {
         },
         kStartupTimeout, milliseconds{1});
     EXPECT_TRUE(turned) << "the page never showed";
-    EXPECT_FALSE(flashed) << "something other than black showed before the page";
+    EXPECT_FALSE(flashed) << "something other than black showed before the page: rgb("
+                          << int{odd.red} << ',' << int{odd.green} << ',' << int{odd.blue} << ")";
   }
 };
 

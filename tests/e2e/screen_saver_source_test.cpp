@@ -119,5 +119,21 @@ TEST_F(SaverSourceTest, AWebAddressIsRequestedExactlyAsStored) {
   save_png(capture_screen(*x), "web-address-page");
 }
 
+// The window loads its page black while it is still transparent, so the
+// screen never flashes white; once shown, a page without a background of
+// its own is drawn on white, as a browser draws it.
+TEST_F(SaverSourceTest, APageWithoutABackgroundOfItsOwnShowsOnWhite) {
+  server.serve("/plain.html", "text/html; charset=utf-8",
+               "<!doctype html><title>plain</title><p>Nothing but text.</p>");
+  select_source(server.address("/plain.html"));
+  start_velune({"/s"});
+  const auto window = wait_for_saver_window();
+  ASSERT_TRUE(window) << log();
+  ASSERT_TRUE(wait_for_focus(window->id)) << log();
+  EXPECT_TRUE(wait_for_pixel(x->screen_width() / 2, x->screen_height() / 2, Rgb{255, 255, 255},
+                             kStartupTimeout));
+  save_png(capture_screen(*x), "page-without-background");
+}
+
 }  // namespace
 }  // namespace velune::e2e
