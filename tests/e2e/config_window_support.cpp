@@ -15,13 +15,6 @@ namespace velune::e2e {
 
 namespace {
 
-bool near(Rgb a, Rgb b, int tolerance) {
-  const auto close = [tolerance](std::uint8_t p, std::uint8_t q) {
-    return std::abs(static_cast<int>(p) - static_cast<int>(q)) <= tolerance;
-  };
-  return close(a.red, b.red) && close(a.green, b.green) && close(a.blue, b.blue);
-}
-
 Box clipped(const Image& image, const Box& area) {
   const int left = std::max(area.x, 0);
   const int top = std::max(area.y, 0);
@@ -73,7 +66,7 @@ std::optional<Box> largest_patch(const Image& image, Rgb colour, int tolerance, 
   std::size_t best_size = 0;
   for (int y = inside.y; y <= inside.bottom(); ++y) {
     for (int x = inside.x; x <= inside.right(); ++x) {
-      if (seen[index(x, y)] || !near(image.pixel(x, y), colour, tolerance)) continue;
+      if (seen[index(x, y)] || !is_near(image.pixel(x, y), colour, tolerance)) continue;
       // Flood fill from here.
       int left = x, top = y, right = x, bottom = y;
       std::size_t size = 0;
@@ -92,7 +85,7 @@ std::optional<Box> largest_patch(const Image& image, Rgb colour, int tolerance, 
           const int ny = py + dy;
           if (nx < inside.x || nx > inside.right() || ny < inside.y || ny > inside.bottom())
             continue;
-          if (seen[index(nx, ny)] || !near(image.pixel(nx, ny), colour, tolerance)) continue;
+          if (seen[index(nx, ny)] || !is_near(image.pixel(nx, ny), colour, tolerance)) continue;
           seen[index(nx, ny)] = true;
           todo.emplace_back(nx, ny);
         }
@@ -110,7 +103,7 @@ std::vector<Box> runs_in_row(const Image& image, int y, Rgb background, int tole
   std::vector<Box> runs;
   if (y < 0 || y >= image.height) return runs;
   for (int x = 0; x < image.width; ++x) {
-    if (near(image.pixel(x, y), background, tolerance)) continue;
+    if (is_near(image.pixel(x, y), background, tolerance)) continue;
     if (!runs.empty() && runs.back().right() == x - 1) {
       ++runs.back().width;
     } else {
@@ -125,7 +118,7 @@ std::size_t pixels_unlike(const Image& image, const Box& area, Rgb colour, int t
   std::size_t count = 0;
   for (int y = inside.y; y <= inside.bottom(); ++y) {
     for (int x = inside.x; x <= inside.right(); ++x) {
-      if (!near(image.pixel(x, y), colour, tolerance)) ++count;
+      if (!is_near(image.pixel(x, y), colour, tolerance)) ++count;
     }
   }
   return count;
@@ -315,7 +308,7 @@ void ConfigWindowTest::click_row(int row) {
 }
 
 bool ConfigWindowTest::wait_for_selected_row(int row) {
-  return wait_until([&] { return near(row_background(shot(), row), kSelectedGrey, 3); });
+  return wait_until([&] { return is_near(row_background(shot(), row), kSelectedGrey, 3); });
 }
 
 void ConfigWindowTest::expect_screen_saver_shows(Rgb colour, const std::string& screenshot) {

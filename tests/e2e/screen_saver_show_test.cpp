@@ -4,7 +4,6 @@
 // input after the arming delay ends the program with status 0, while input
 // in the first 500 ms and small movements do not.
 #include <algorithm>
-#include <cstdlib>
 #include <thread>
 
 #include "screen_saver_support.h"
@@ -25,12 +24,9 @@ Rgb first_other_colour(const Image& image) {
   for (int y = 0; y < image.height; ++y) {
     for (int x = 0; x < image.width; ++x) {
       const Rgb pixel = image.pixel(x, y);
-      const auto near = [&](Rgb colour, int tolerance) {
-        return std::abs(pixel.red - colour.red) <= tolerance &&
-               std::abs(pixel.green - colour.green) <= tolerance &&
-               std::abs(pixel.blue - colour.blue) <= tolerance;
-      };
-      if (!(pixel == kOlive) && !near(kBlack, 2) && !near(kStatusPageBlue, 2)) return pixel;
+      if (!(pixel == kOlive) && !is_near(pixel, kBlack, 2) && !is_near(pixel, kStatusPageBlue, 2)) {
+        return pixel;
+      }
     }
   }
   return {};

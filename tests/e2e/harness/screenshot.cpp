@@ -80,16 +80,17 @@ Rgb Image::pixel(int x, int y) const {
   return Rgb{rgb[at], rgb[at + 1], rgb[at + 2]};
 }
 
-std::size_t Image::count(Rgb colour, int tolerance) const {
-  const auto close = [tolerance](std::uint8_t a, std::uint8_t b) {
-    return std::abs(static_cast<int>(a) - static_cast<int>(b)) <= tolerance;
+bool is_near(Rgb a, Rgb b, int tolerance) {
+  const auto close = [tolerance](std::uint8_t p, std::uint8_t q) {
+    return std::abs(static_cast<int>(p) - static_cast<int>(q)) <= tolerance;
   };
+  return close(a.red, b.red) && close(a.green, b.green) && close(a.blue, b.blue);
+}
+
+std::size_t Image::count(Rgb colour, int tolerance) const {
   std::size_t found = 0;
   for (std::size_t at = 0; at + 2 < rgb.size(); at += 3) {
-    if (close(rgb[at], colour.red) && close(rgb[at + 1], colour.green) &&
-        close(rgb[at + 2], colour.blue)) {
-      ++found;
-    }
+    if (is_near(Rgb{rgb[at], rgb[at + 1], rgb[at + 2]}, colour, tolerance)) ++found;
   }
   return found;
 }

@@ -18,6 +18,9 @@ struct Rgb {
   bool operator==(const Rgb&) const = default;
 };
 
+// Within `tolerance` of each other in every channel.
+bool is_near(Rgb a, Rgb b, int tolerance);
+
 struct Image {
   int width = 0;
   int height = 0;
