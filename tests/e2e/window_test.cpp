@@ -43,9 +43,11 @@ TEST_F(WindowTest, PlacementAndSizeAreWhatTheXServerShows) {
              }).size(),
             1U);
 
-  const Image shot = capture(*x, 120, 90, 500, 300);
+  // The page's frame reaches the screen a moment after the page has drawn
+  // it; until then the view's white shows.
+  EXPECT_TRUE(wait_until([&] { return capture(*x, 120, 90, 500, 300).share(kPageRed, 2) > 0.99; }))
+      << "the page did not show in the window's place";
   save_png(capture_screen(*x), "window-placed-120-90-500x300");
-  EXPECT_GT(shot.share(kPageRed, 2), 0.99);
 }
 
 TEST_F(WindowTest, APopupShownMaximizedCoversTheScreenWithoutDecorations) {
