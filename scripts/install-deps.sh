@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 
 packages=(
   build-essential cmake ninja-build pkg-config git
-  libgtk-3-dev libwebkit2gtk-4.1-dev libfltk1.3-dev libx11-dev libxtst-dev libxext-dev zlib1g-dev
+  libgtk-3-dev libwebkit2gtk-4.1-dev libfltk1.3-dev fluid libx11-dev libxtst-dev libxext-dev zlib1g-dev
   nlohmann-json3-dev libicu-dev libssl-dev libgtest-dev
   clang libclang-rt-dev
   xvfb xauth xdotool x11-utils x11-apps imagemagick
