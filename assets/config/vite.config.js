@@ -28,7 +28,7 @@ export default defineConfig({
   test: {
     environment: "jsdom",
     include: ["src/**/*.test.jsx"],
-    setupFiles: ["src/testSetup.js"],
+    setupFiles: ["src/test-setup.js"],
     // The machine is shared; Fluent's dialog takes a while under load.
     testTimeout: 20000,
   },

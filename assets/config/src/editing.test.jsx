@@ -1,7 +1,7 @@
 import { screen, waitFor, within } from "@testing-library/react";
 import { userEvent } from "@testing-library/user-event";
 import { describe, expect, test } from "vitest";
-import { builtin, button, lastSaved, loadConfig, rowNames, rowOf, selectedRows, startPage, view } from "./pageHarness.jsx";
+import { builtin, button, lastSaved, loadConfig, rowNames, rowOf, selectedRows, startPage, view } from "./page-harness.jsx";
 
 const mine = { uri: "https://example.org/mine.html", name: "Mine" };
 const other = { uri: "C:\\pages\\other.html", name: "Other" };

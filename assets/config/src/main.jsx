@@ -1,6 +1,6 @@
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
-import { ConfigPage } from "./ConfigPage.jsx";
+import { ConfigPage } from "./config-page.jsx";
 
 createRoot(document.getElementById("root")).render(
   <StrictMode>

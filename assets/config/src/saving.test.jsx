@@ -1,7 +1,7 @@
 import { screen, waitFor } from "@testing-library/react";
 import { userEvent } from "@testing-library/user-event";
 import { describe, expect, test, vi } from "vitest";
-import { button, loadConfig, startPage, view } from "./pageHarness.jsx";
+import { button, loadConfig, startPage, view } from "./page-harness.jsx";
 
 const fromWindow = { uri: "https://example.org/a.html", name: "A \"quoted\"" };
 

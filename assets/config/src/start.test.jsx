@@ -2,7 +2,7 @@ import { screen, within } from "@testing-library/react";
 import { userEvent } from "@testing-library/user-event";
 import { webDarkTheme, webLightTheme } from "@fluentui/react-components";
 import { describe, expect, test, vi } from "vitest";
-import { button, colorScheme, loadConfig, startPage, view } from "./pageHarness.jsx";
+import { button, colorScheme, loadConfig, startPage, view } from "./page-harness.jsx";
 
 const english = {
   title: "Velune Configuration",

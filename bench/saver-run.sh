@@ -2,9 +2,9 @@
 # Start-up, memory and CPU of the screen saver ("/s", default saver) against
 # a bare WebKitGTK window showing the same page: builds Velune, the bare
 # program and the focus watch, starts a private Xvfb whose screen is the
-# bare window's 800 x 600, and prints the figures (bench/saver_bench.js).
+# bare window's 800 x 600, and prints the figures (bench/saver-bench.js).
 # Not a test: the machine's load moves the numbers, so read the ratios.
-#   bench/saver_run.sh [runs] [long-runs] [build-dir]
+#   bench/saver-run.sh [runs] [long-runs] [build-dir]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-15}
@@ -31,5 +31,5 @@ done
 export DISPLAY=":$(tr -d '[:space:]' <"$display_file")"
 export NO_AT_BRIDGE=1
 
-node bench/saver_bench.js --velune "$build/src/velune" --bare "$build/bench/bare_webkit" \
+node bench/saver-bench.js --velune "$build/src/velune" --bare "$build/bench/bare_webkit" \
   --watch "$build/bench/saver_focus_watch" --runs "$runs" --long-runs "$long_runs"

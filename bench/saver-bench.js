@@ -11,8 +11,8 @@
 //   - over M runs of 15 s each: resident memory of the process tree (the
 //     program and WebKit's processes) 5 s after the start, and its CPU time
 //     from 5 s to 15 s after the start as a share of one core.
-// Needs a display ($DISPLAY); bench/saver_run.sh builds and starts Xvfb.
-//   node bench/saver_bench.js --velune PATH --bare PATH --watch PATH
+// Needs a display ($DISPLAY); bench/saver-run.sh builds and starts Xvfb.
+//   node bench/saver-bench.js --velune PATH --bare PATH --watch PATH
 //                             [--runs N] [--long-runs M]
 import { execSync, spawn } from "node:child_process";
 import { readFileSync, rmSync, writeFileSync } from "node:fs";
@@ -20,7 +20,7 @@ import { dirname, join } from "node:path";
 import { performance } from "node:perf_hooks";
 import { fileURLToPath } from "node:url";
 
-import { privateHome, sessionUsage } from "./session_usage.js";
+import { privateHome, sessionUsage } from "./session-usage.js";
 
 const options = Object.fromEntries(
   process.argv.slice(2).reduce((pairs, arg, i, all) => {
@@ -36,7 +36,7 @@ const CPU_TO_MS = 15000;
 const READY_TIMEOUT_MS = 60000;
 if (!options.velune || !options.bare || !options.watch) {
   console.error(
-    "usage: node bench/saver_bench.js --velune PATH --bare PATH --watch PATH" +
+    "usage: node bench/saver-bench.js --velune PATH --bare PATH --watch PATH" +
       " [--runs N] [--long-runs M]",
   );
   process.exit(2);

@@ -1,7 +1,7 @@
 import { StrictMode } from "react";
 import { act, render, screen, within } from "@testing-library/react";
 import { vi } from "vitest";
-import { ConfigPage } from "./ConfigPage.jsx";
+import { ConfigPage } from "./config-page.jsx";
 
 export const builtin = { uri: "screensavers/default/index.html", name: "Velune Bounce" };
 
