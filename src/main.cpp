@@ -10,11 +10,13 @@
 #include <variant>
 #include <vector>
 
-#include "command_line.h"
-#include "config/config_window.h"
-#include "page_host.h"
+#include "command_line/command_line.h"
+#include "config_window/config_window.h"
+#include "host/process_exit.h"
+#include "host/web_view_handle.h"
+#include "platform/window_services.h"
 #include "screen_saver/run_screen_saver.h"
-#include "utils/utf8.h"
+#include "text/utf8.h"
 
 namespace {
 
@@ -37,6 +39,7 @@ int main(int argc, char** argv) {
     }
   }
 
+  velune::platform::choose_display_backend();
   try {
     std::visit(HandOver{}, velune::choose_mode(arguments));
   } catch (const velune::WebViewError& error) {

@@ -10,7 +10,7 @@
 namespace velune {
 
 struct AssetFile {
-  std::string_view data;  // the file's bytes, living as long as the program
+  std::string_view data;                       // the file's bytes, living as long as the program
   std::array<std::uint8_t, 32> hash;           // SHA-256 of data
   std::optional<std::uint64_t> last_modified;  // seconds since 1970, at build time
   std::optional<std::uint64_t> created;

@@ -12,7 +12,7 @@
 // once).
 //
 // Opacity: X11 without a compositing manager has no per-window alpha. A
-// layered window at alpha 0 is mapped with an empty shape (nothing of it
+// window at alpha 0 is mapped with an empty shape (nothing of it
 // shows) or, under a window manager without a compositor, kept unmapped with
 // its requests to show and raise remembered (see presence()). With a
 // compositing manager the window's opacity carries the alpha; without one,
@@ -54,7 +54,7 @@ WindowState& state_of(GtkWindow* window) {
   return *state;
 }
 
-GdkMonitor* primary_monitor() {
+GdkMonitor* primary_gdk_monitor() {
   GdkDisplay* display = gdk_display_get_default();
   if (display == nullptr) return nullptr;
   GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
@@ -65,16 +65,24 @@ GdkMonitor* primary_monitor() {
   return monitor;
 }
 
-GdkRectangle primary_area(bool work_area) {
-  GdkRectangle area{};
-  if (GdkMonitor* monitor = primary_monitor()) {
-    if (work_area) {
-      gdk_monitor_get_workarea(monitor, &area);
-    } else {
-      gdk_monitor_get_geometry(monitor, &area);
-    }
+Area area_of(const GdkRectangle& rectangle) {
+  return Area{rectangle.x, rectangle.y, rectangle.width, rectangle.height};
+}
+
+// The monitor whose area holds the centre of the given one.
+GdkMonitor* monitor_at(Area area) {
+  GdkDisplay* display = gdk_display_get_default();
+  if (display == nullptr) return nullptr;
+  return gdk_display_get_monitor_at_point(display, area.x + area.width / 2,
+                                          area.y + area.height / 2);
+}
+
+int monitor_index(GdkMonitor* wanted) {
+  GdkDisplay* display = gdk_display_get_default();
+  for (int index = 0; display != nullptr && index < gdk_display_get_n_monitors(display); ++index) {
+    if (gdk_display_get_monitor(display, index) == wanted) return index;
   }
-  return area;
+  return 0;
 }
 
 void raise_window(GtkWindow* window) {
@@ -116,7 +124,7 @@ void apply_state(GtkWindow* window) {
   const bool mapped = gtk_widget_get_visible(widget);
   if (wanted == Presence::unmapped) {
     if (mapped) gtk_widget_hide(widget);
-    // Still there on the X server, unmapped, as a Win32 window of no size is.
+    // Still there on the X server, unmapped: a window without an area.
     gtk_widget_realize(widget);
     return;
   }
@@ -174,13 +182,28 @@ void focus_once_mapped(GtkWidget* window) {
   g_signal_connect(window, "map-event", reinterpret_cast<GCallback>(&on_mapped_for_focus), nullptr);
 }
 
+// Moves and sizes without showing; a window without an area stays hidden,
+// as X has no window of no size.
+void set_geometry(GtkWindow* window, Area area) {
+  WindowState& state = state_of(window);
+  gtk_window_move(window, area.x, area.y);
+  state.has_area = area.width > 0 && area.height > 0;
+  if (state.has_area) gtk_window_resize(window, area.width, area.height);
+}
+
 }  // namespace
 
-int primary_screen_width() {
-  return primary_area(false).width;
+void choose_display_backend() {
+  // Embedding, focus and stacking are done in X11's terms.
+  gdk_set_allowed_backends("x11");
 }
-int primary_screen_height() {
-  return primary_area(false).height;
+
+Area primary_monitor() {
+  GdkMonitor* monitor = primary_gdk_monitor();
+  if (monitor == nullptr) return {};
+  GdkRectangle area{};
+  gdk_monitor_get_geometry(monitor, &area);
+  return area_of(area);
 }
 
 unsigned system_dpi() {
@@ -192,7 +215,7 @@ unsigned system_dpi() {
     if (GdkScreen* screen = gdk_screen_get_default()) dpi = gdk_screen_get_resolution(screen);
   }
   if (!(dpi > 0.0)) {
-    GdkMonitor* monitor = primary_monitor();
+    GdkMonitor* monitor = primary_gdk_monitor();
     const int scale = monitor != nullptr ? gdk_monitor_get_scale_factor(monitor) : 1;
     dpi = kDefaultDpi * static_cast<double>(scale > 0 ? scale : 1);
   }
@@ -200,114 +223,79 @@ unsigned system_dpi() {
   return rounded > 0 ? static_cast<unsigned>(rounded) : kDefaultDpi;
 }
 
-void place_window(NativeWindow native, int x, int y, int width, int height, ZOrder z_order) {
+void place_window(NativeWindow native, Area area, bool bring_to_top) {
   GtkWindow* window = as_window(native);
   if (window == nullptr) return;
   WindowState& state = state_of(window);
-  gtk_window_move(window, x, y);
-  // X has no window without an area: such a window stays unmapped.
-  state.has_area = width > 0 && height > 0;
-  if (state.has_area) gtk_window_resize(window, width, height);
+  set_geometry(window, area);
   state.show_requested = true;
-  if (z_order == ZOrder::top) state.raise_requested = true;
+  if (bring_to_top) state.raise_requested = true;
   request_sync(window);
 }
 
-std::uint64_t window_style(NativeWindow native) {
-  GtkWindow* window = as_window(native);
-  return window != nullptr ? reported_style(state_of(window)) : 0;
+void center_window(NativeWindow window, int width, int height, bool bring_to_top) {
+  place_window(window, centred(primary_monitor(), width, height), bring_to_top);
 }
 
-void set_window_style(NativeWindow native, std::uint64_t style) {
+void set_window_alpha(NativeWindow native, std::uint8_t alpha) {
   GtkWindow* window = as_window(native);
   if (window == nullptr) return;
   WindowState& state = state_of(window);
-  state.style = style & ~std::uint64_t{kStyleVisible};
-  if ((style & kStyleVisible) != 0) state.show_requested = true;
-  gtk_window_set_decorated(window, is_decorated(style) ? TRUE : FALSE);
-  gtk_window_set_keep_above(window, is_top_level_popup(style) ? TRUE : FALSE);
-  request_sync(window);
-}
-
-std::uint64_t window_ex_style(NativeWindow native) {
-  GtkWindow* window = as_window(native);
-  return window != nullptr ? state_of(window).ex_style : 0;
-}
-
-void set_window_ex_style(NativeWindow native, std::uint64_t ex_style) {
-  GtkWindow* window = as_window(native);
-  if (window == nullptr) return;
-  WindowState& state = state_of(window);
-  state.ex_style = ex_style;
-  if ((ex_style & kExStyleLayered) != 0 && !state.black_backdrop) {
+  if (!state.layered) {
     paint_backdrop_black(window);
-    state.black_backdrop = true;
+    state.layered = true;
   }
+  state.alpha = alpha;
   request_sync(window);
 }
 
-void set_layered_alpha(NativeWindow native, std::uint8_t alpha) {
-  GtkWindow* window = as_window(native);
-  if (window == nullptr) return;
-  state_of(window).alpha = alpha;
-  request_sync(window);
-}
-
-void show_maximized(NativeWindow native) {
+void cover_monitor(NativeWindow native, Area monitor) {
   GtkWindow* window = as_window(native);
   if (window == nullptr) return;
   WindowState& state = state_of(window);
-  if (state.parent != 0) {
-    // A maximised child fills its parent.
-    const ClientRect area = client_rect(state.parent);
-    gtk_window_move(window, 0, 0);
-    state.has_area = area.right > 0 && area.bottom > 0;
-    if (state.has_area) gtk_window_resize(window, area.right, area.bottom);
+  gtk_window_set_decorated(window, FALSE);
+  gtk_window_set_keep_above(window, TRUE);
+  // The explicit geometry serves when no window manager is there to honour
+  // the full-screen state.
+  set_geometry(window, monitor);
+  if (GdkMonitor* target = monitor_at(monitor)) {
+    gtk_window_fullscreen_on_monitor(window, gdk_screen_get_default(), monitor_index(target));
   } else {
-    // Without a frame the window covers the whole monitor, as a screen saver
-    // must; with one, the monitor's work area. The explicit geometry serves
-    // when no window manager is there to honour the state.
-    const bool frameless = !is_decorated(state.style);
-    const GdkRectangle area = primary_area(!frameless);
-    gtk_window_move(window, area.x, area.y);
-    state.has_area = area.width > 0 && area.height > 0;
-    if (state.has_area) gtk_window_resize(window, area.width, area.height);
-    if (frameless) {
-      gtk_window_fullscreen(window);
-    } else {
-      gtk_window_maximize(window);
-    }
+    gtk_window_fullscreen(window);
   }
   state.show_requested = true;
   state.raise_requested = true;
   request_sync(window);
 }
 
-void set_parent(NativeWindow native, ForeignWindow parent) {
+bool embed_into(NativeWindow native, ForeignWindow parent) {
   GtkWindow* window = as_window(native);
-  if (window == nullptr || parent <= 0) return;
+  if (window == nullptr) return false;
+  WindowState& state = state_of(window);
   GtkWidget* widget = GTK_WIDGET(window);
+  gtk_window_set_decorated(window, FALSE);
+  gtk_window_set_keep_above(window, FALSE);
   // Normally it has never been mapped (see above); one that was shown in an
   // earlier turn of the loop leaves the screen first.
   const bool was_mapped = gtk_widget_get_visible(widget);
   if (was_mapped) gtk_widget_hide(widget);
-  if (!x11::reparent(widget, static_cast<std::uint64_t>(parent))) {
-    if (was_mapped) gtk_widget_show(widget);
-    return;
-  }
-  state_of(window).parent = parent;
-  gtk_window_move(window, 0, 0);
+  const bool embedded = parent > 0 && x11::reparent(widget, static_cast<std::uint64_t>(parent));
+  if (embedded) state.parent = parent;
+  const Area area = embedded ? client_area(parent) : Area{};
+  set_geometry(window, Area{0, 0, area.width, area.height});
+  state.show_requested = true;
   request_sync(window);
+  return embedded;
 }
 
-ClientRect client_rect(ForeignWindow window) {
+Area client_area(ForeignWindow window) {
   if (window <= 0) return {};
   const auto size = x11::window_size(static_cast<std::uint64_t>(window));
   if (!size) return {};
-  return ClientRect{0, 0, size->width, size->height};
+  return Area{0, 0, size->width, size->height};
 }
 
-void move_focus_into(void* browser_controller) {
+void give_keyboard_to(void* browser_controller) {
   if (browser_controller == nullptr || !GTK_IS_WIDGET(browser_controller)) return;
   GtkWidget* view = GTK_WIDGET(browser_controller);
   gtk_widget_grab_focus(view);

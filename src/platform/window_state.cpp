@@ -2,16 +2,8 @@
 
 namespace velune::platform {
 
-bool is_decorated(std::uint64_t style) {
-  return (style & (kStyleBorder | kStyleDialogFrame | kStyleThickFrame)) != 0;
-}
-
-bool is_top_level_popup(std::uint64_t style) {
-  return (style & kStylePopup) != 0 && (style & kStyleChild) == 0;
-}
-
 bool is_hidden_by_alpha(const WindowState& state) {
-  return (state.ex_style & kExStyleLayered) != 0 && state.alpha == 0;
+  return state.layered && state.alpha == 0;
 }
 
 Presence presence(const WindowState& state, const Desktop& desktop) {
@@ -24,12 +16,15 @@ Presence presence(const WindowState& state, const Desktop& desktop) {
 }
 
 double opacity(const WindowState& state) {
-  if ((state.ex_style & kExStyleLayered) == 0) return 1.0;
+  if (!state.layered) return 1.0;
   return static_cast<double>(state.alpha) / 255.0;
 }
 
-std::uint64_t reported_style(const WindowState& state) {
-  return state.show_requested ? state.style | kStyleVisible : state.style;
+Area centred(Area screen, int width, int height) {
+  // Screen and window sizes are both in device pixels, so centring needs no
+  // scaling by the DPI.
+  return Area{screen.x + (screen.width - width) / 2, screen.y + (screen.height - height) / 2, width,
+              height};
 }
 
 }  // namespace velune::platform

@@ -1,8 +1,8 @@
 #include "screen_saver/page_choice.h"
 
-#include "config/builtin_catalogue.h"
-#include "data_address.h"
-#include "utils/utf8.h"
+#include "settings/builtin_catalogue.h"
+#include "text/data_address.h"
+#include "text/utf8.h"
 
 namespace velune {
 

@@ -1,10 +1,9 @@
 #include "screen_saver/run_screen_saver.h"
 
-#include "config/config_file.h"
-#include "page_host.h"
+#include "host/process_exit.h"
+#include "host/web_view_handle.h"
 #include "screen_saver/source_loading.h"
-#include "screen_saver/window_setup.h"
-#include "utils/window_utils.h"
+#include "settings/config_file.h"
 
 namespace velune {
 
@@ -13,9 +12,11 @@ namespace {
 constexpr std::string_view kWindowTitle = "Velune";
 
 // The page has loaded: show the window and let the keyboard reach the page.
+// The view's own base goes back to white for pages without a background.
 void on_ready(platform::NativeWindow window, const WebView& view) {
-  set_window_alpha(window, 255);
-  platform::move_focus_into(browser_controller(view));
+  platform::set_window_alpha(window, 255);
+  set_base_colour(view, kWhite);
+  platform::give_keyboard_to(browser_controller(view));
 }
 
 // Input over the preview must not end it; the preview ends with its parent.
@@ -29,18 +30,20 @@ void run_screen_saver(std::optional<platform::ForeignWindow> parent) {
   const WebView view = create_web_view();
   const platform::NativeWindow window = native_window(view);
 
-  // Invisible until the page says it is ready, so nothing flashes.
-  set_window_alpha(window, 0);
-  const int screen_width = platform::primary_screen_width();
-  const int screen_height = platform::primary_screen_height();
-  center_window(window, screen_width, screen_height, true);
-  set_size(view, screen_width, screen_height);
+  // Invisible until the page says it is ready, so nothing flashes; what the
+  // view draws meanwhile is black, so the frame that shows first is too.
+  platform::set_window_alpha(window, 0);
+  const platform::Area screen = platform::primary_monitor();
+  platform::center_window(window, screen.width, screen.height, true);
+  set_size(view, screen.width, screen.height);
   set_title(view, kWindowTitle);
+  set_base_colour(view, kBlack);
 
-  if (parent) {
-    embed_in_preview(window, *parent);
-  } else {
-    apply_show_style(window);
+  if (!parent) {
+    platform::cover_monitor(window, screen);
+  } else if (*parent != 0) {
+    // Sized once: the preview does not follow later changes of the parent.
+    platform::embed_into(window, *parent);
   }
 
   // Handlers hold references to this frame, which outlives the loop.

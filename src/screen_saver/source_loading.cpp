@@ -4,7 +4,7 @@
 
 #include "assets/assets.h"
 #include "screen_saver/page_choice.h"
-#include "utils/utf8.h"
+#include "text/utf8.h"
 
 namespace velune {
 

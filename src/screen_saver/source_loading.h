@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "page_host.h"
+#include "host/web_view_handle.h"
 
 namespace velune {
 

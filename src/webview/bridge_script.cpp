@@ -1,6 +1,6 @@
 #include "webview/bridge_script.h"
 
-#include <array>
+#include "text/escape.h"
 
 namespace velune::webview {
 
@@ -77,32 +77,6 @@ std::string binding_script(std::string_view name) {
 
 std::string_view settle_call_body() {
   return kSettleCallBody;
-}
-
-std::string js_string_literal(std::string_view text) {
-  constexpr std::array<char, 16> kHex = {'0', '1', '2', '3', '4', '5', '6', '7',
-                                         '8', '9', 'A', 'B', 'C', 'D', 'E', 'F'};
-  std::string literal = "\"";
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    if (byte == '"' || byte == '\\') {
-      literal += '\\';
-      literal += static_cast<char>(byte);
-    } else if (byte < 0x20 || byte == 0x7F) {
-      literal += "\\u00";
-      literal += kHex[byte >> 4U];
-      literal += kHex[byte & 0xFU];
-    } else if (byte == 0xE2 && text.substr(i + 1, 1) == "\x80" &&
-               (text.substr(i + 2, 1) == "\xA8" || text.substr(i + 2, 1) == "\xA9")) {
-      // U+2028 and U+2029 end a line in older script engines.
-      literal += text[i + 2] == '\xA8' ? "\\u2028" : "\\u2029";
-      i += 2;
-    } else {
-      literal += static_cast<char>(byte);
-    }
-  }
-  literal += '"';
-  return literal;
 }
 
 }  // namespace velune::webview

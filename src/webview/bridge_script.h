@@ -23,7 +23,4 @@ std::string binding_script(std::string_view name);
 // values, never spliced into the script.
 std::string_view settle_call_body();
 
-// The text as a JavaScript string literal in double quotes.
-std::string js_string_literal(std::string_view text);
-
 }  // namespace velune::webview

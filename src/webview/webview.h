@@ -1,9 +1,9 @@
 /* Velune's web-view layer: a small C interface for one top-level window
  * holding one web view, with a message loop and a page bridge.
  *
- * Only what the program uses is offered. Each platform has one backend
- * behind this header (here: GTK 3 and WebKitGTK 4.1); nothing of the
- * backend shows through it.
+ * Only what the program uses is offered, plus one call of its own
+ * (webview_set_base_color). This tree has one backend behind the header,
+ * GTK 3 with WebKitGTK 4.1; nothing of it shows through the header.
  *
  * Threading: every function must be called on the thread that created the
  * instance, which is also the thread that runs webview_run. Bound handlers
@@ -84,6 +84,12 @@ void* webview_get_window(webview_t w);
 void* webview_get_native_handle(webview_t w, webview_native_handle_kind_t kind);
 
 webview_error_t webview_set_title(webview_t w, const char* title);
+
+/* The colour the view shows where its page draws nothing: white, as in a
+ * browser, until it is set. A screen saver draws black while its window is
+ * transparent, so the frame it shows when it turns opaque is never white. */
+webview_error_t webview_set_base_color(webview_t w, unsigned char red, unsigned char green,
+                                       unsigned char blue);
 webview_error_t webview_set_size(webview_t w, int width, int height, webview_hint_t hints);
 
 /* Loads the page at the address (any scheme the engine knows, data:

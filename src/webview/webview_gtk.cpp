@@ -105,20 +105,6 @@ void on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* result
   binding.fn(id->c_str(), request->c_str(), binding.arg);
 }
 
-// A page that loads while its window is fully transparent shows, the moment
-// the window turns opaque, the last frame the view drew while hidden: often
-// the blank document the view starts with. That frame is drawn black, so a
-// screen going dark never flashes white; once the window shows, the view's
-// usual white base is back for pages without a background of their own.
-void on_window_opacity(GtkWidget* window, GParamSpec*, gpointer data) {
-  auto* instance = static_cast<Instance*>(data);
-  if (instance->view == nullptr) return;
-  static constexpr GdkRGBA kBlack{0.0, 0.0, 0.0, 1.0};
-  static constexpr GdkRGBA kWhite{1.0, 1.0, 1.0, 1.0};
-  const bool hidden = gtk_widget_get_opacity(window) == 0.0;
-  webkit_web_view_set_background_color(instance->view, hidden ? &kBlack : &kWhite);
-}
-
 void add_start_script(WebKitUserContentManager* content, const char* source) {
   WebKitUserScript* script =
       webkit_user_script_new(source, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
@@ -139,8 +125,6 @@ extern "C" {
 webview_t webview_create(int debug, void* window) {
   // Only a window of our own is offered.
   if (window != nullptr) return nullptr;
-  // The platform layer speaks X11 (re-parenting, focus, stacking).
-  gdk_set_allowed_backends("x11");
   if (gtk_init_check(nullptr, nullptr) == FALSE) return nullptr;
 
   auto instance = std::make_unique<Instance>();
@@ -168,8 +152,6 @@ webview_t webview_create(int debug, void* window) {
   gtk_widget_show(view);  // shown with the window, once the program shows that
   g_signal_connect(instance->window, "destroy", reinterpret_cast<GCallback>(&on_window_destroyed),
                    instance.get());
-  g_signal_connect(instance->window, "notify::opacity",
-                   reinterpret_cast<GCallback>(&on_window_opacity), instance.get());
 
   instance->loop = g_main_loop_new(nullptr, FALSE);
   for (const int signal_number : {SIGTERM, SIGINT}) {
@@ -231,6 +213,15 @@ webview_error_t webview_set_title(webview_t w, const char* title) {
   if (const auto status = check_usable(instance); status != WEBVIEW_ERROR_OK) return status;
   if (!is_text(title)) return WEBVIEW_ERROR_INVALID_ARGUMENT;
   gtk_window_set_title(GTK_WINDOW(instance->window), title);
+  return WEBVIEW_ERROR_OK;
+}
+
+webview_error_t webview_set_base_color(webview_t w, unsigned char red, unsigned char green,
+                                       unsigned char blue) {
+  const Instance* instance = instance_of(w);
+  if (const auto status = check_usable(instance); status != WEBVIEW_ERROR_OK) return status;
+  const GdkRGBA colour{red / 255.0, green / 255.0, blue / 255.0, 1.0};
+  webkit_web_view_set_background_color(instance->view, &colour);
   return WEBVIEW_ERROR_OK;
 }
 

@@ -8,8 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "config/config_json.h"
-#include "utils/utf8.h"
+#include "settings/log_text.h"
+#include "settings/stored_config_json.h"
+#include "text/utf8.h"
 
 namespace {
 

@@ -41,6 +41,6 @@
 #include "harness/process.h"
 #include "harness/process_table.h"
 #include "harness/screenshot.h"
-#include "harness/temp_dir.h"
 #include "harness/wait.h"
 #include "harness/x11_session.h"
+#include "support/temp_dir.h"

@@ -20,10 +20,14 @@
 #include <string_view>
 #include <vector>
 
-#include "harness/temp_dir.h"
 #include "harness/wait.h"
+#include "support/temp_dir.h"
 
 namespace velune::e2e {
+
+// The tests' one temporary-folder helper, as the harness uses it.
+using testing_support::read_text_file;
+using testing_support::TempDir;
 
 struct ProcessSpec {
   std::filesystem::path program;

@@ -4,7 +4,7 @@
 #include <map>
 #include <sstream>
 
-#include "harness/temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace velune::e2e {
 
@@ -39,7 +39,8 @@ std::vector<ProcessEntry> list_processes() {
     ProcessEntry entry;
     entry.pid = static_cast<pid_t>(std::stol(name));
     // A process may end between listing and reading: then it is skipped.
-    if (parse_stat(read_text_file(item.path() / "stat"), entry)) entries.push_back(entry);
+    if (parse_stat(testing_support::read_text_file(item.path() / "stat"), entry))
+      entries.push_back(entry);
   }
   return entries;
 }

@@ -4,9 +4,11 @@
 #include <X11/Xutil.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdlib>
+#include <deque>
 #include <fstream>
 #include <stdexcept>
 
@@ -136,6 +138,89 @@ std::filesystem::path save_png(const Image& image, const std::string& name) {
   const std::string bytes = png_bytes(image);
   file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   return path;
+}
+
+std::string describe(Rgb colour) {
+  return "rgb(" + std::to_string(colour.red) + ", " + std::to_string(colour.green) + ", " +
+         std::to_string(colour.blue) + ")";
+}
+
+namespace {
+
+Box clipped(const Image& image, const Box& area) {
+  const int left = std::max(area.x, 0);
+  const int top = std::max(area.y, 0);
+  const int right = std::min(area.right(), image.width - 1);
+  const int bottom = std::min(area.bottom(), image.height - 1);
+  return Box{left, top, std::max(right - left + 1, 0), std::max(bottom - top + 1, 0)};
+}
+
+}  // namespace
+
+std::optional<Box> largest_patch(const Image& image, Rgb colour, int tolerance, const Box& area) {
+  const Box inside = clipped(image, area);
+  std::vector<bool> seen(static_cast<std::size_t>(image.width * image.height), false);
+  const auto index = [&](int x, int y) { return static_cast<std::size_t>(y * image.width + x); };
+  std::optional<Box> best;
+  std::size_t best_size = 0;
+  for (int y = inside.y; y <= inside.bottom(); ++y) {
+    for (int x = inside.x; x <= inside.right(); ++x) {
+      if (seen[index(x, y)] || !is_near(image.pixel(x, y), colour, tolerance)) continue;
+      // Flood fill from here.
+      int left = x, top = y, right = x, bottom = y;
+      std::size_t size = 0;
+      std::deque<std::pair<int, int>> todo{{x, y}};
+      seen[index(x, y)] = true;
+      while (!todo.empty()) {
+        const auto [px, py] = todo.front();
+        todo.pop_front();
+        ++size;
+        left = std::min(left, px);
+        right = std::max(right, px);
+        top = std::min(top, py);
+        bottom = std::max(bottom, py);
+        for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+          const int nx = px + dx;
+          const int ny = py + dy;
+          if (nx < inside.x || nx > inside.right() || ny < inside.y || ny > inside.bottom())
+            continue;
+          if (seen[index(nx, ny)] || !is_near(image.pixel(nx, ny), colour, tolerance)) continue;
+          seen[index(nx, ny)] = true;
+          todo.emplace_back(nx, ny);
+        }
+      }
+      if (size > best_size) {
+        best_size = size;
+        best = Box{left, top, right - left + 1, bottom - top + 1};
+      }
+    }
+  }
+  return best;
+}
+
+std::vector<Box> runs_in_row(const Image& image, int y, Rgb background, int tolerance) {
+  std::vector<Box> runs;
+  if (y < 0 || y >= image.height) return runs;
+  for (int x = 0; x < image.width; ++x) {
+    if (is_near(image.pixel(x, y), background, tolerance)) continue;
+    if (!runs.empty() && runs.back().right() == x - 1) {
+      ++runs.back().width;
+    } else {
+      runs.push_back(Box{x, y, 1, 1});
+    }
+  }
+  return runs;
+}
+
+std::size_t pixels_unlike(const Image& image, const Box& area, Rgb colour, int tolerance) {
+  const Box inside = clipped(image, area);
+  std::size_t count = 0;
+  for (int y = inside.y; y <= inside.bottom(); ++y) {
+    for (int x = inside.x; x <= inside.right(); ++x) {
+      if (!is_near(image.pixel(x, y), colour, tolerance)) ++count;
+    }
+  }
+  return count;
 }
 
 }  // namespace velune::e2e

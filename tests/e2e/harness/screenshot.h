@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,32 @@ struct Image {
   double share(Rgb colour, int tolerance = 0) const;  // count / all pixels
   bool operator==(const Image&) const = default;
 };
+
+// "rgb(r, g, b)", for failure messages.
+std::string describe(Rgb colour);
+
+// A rectangle, in the coordinates of the image it was found in.
+struct Box {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+  int right() const { return x + width - 1; }
+  int bottom() const { return y + height - 1; }
+  int center_x() const { return x + width / 2; }
+  int center_y() const { return y + height / 2; }
+};
+
+// The largest 4-connected patch of pixels within `tolerance` of the colour,
+// inside the area.
+std::optional<Box> largest_patch(const Image& image, Rgb colour, int tolerance, const Box& area);
+
+// Runs of pixels unlike the background along row y, left to right.
+std::vector<Box> runs_in_row(const Image& image, int y, Rgb background, int tolerance);
+
+// Pixels in the area that differ from `colour` by more than `tolerance` in
+// some channel.
+std::size_t pixels_unlike(const Image& image, const Box& area, Rgb colour, int tolerance);
 
 // The rectangle of the screen (root coordinates); the whole screen without
 // a rectangle.

@@ -1,0 +1,17 @@
+#include "host/process_exit.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <iostream>
+
+namespace velune {
+
+void quit_process_now() {
+  std::cout.flush();
+  std::fflush(stdout);
+  // _exit: no destructor or atexit handler may tear the web view down first.
+  _exit(0);
+}
+
+}  // namespace velune

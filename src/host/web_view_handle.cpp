@@ -1,0 +1,187 @@
+#include "host/web_view_handle.h"
+
+#include <cstdlib>
+#include <iostream>
+#include <vector>
+
+#include "text/utf8.h"
+#include "webview/webview.h"
+
+namespace velune {
+
+namespace {
+
+std::string_view status_name(int status) {
+  switch (status) {
+    case WEBVIEW_ERROR_MISSING_DEPENDENCY:
+      return "missing dependency";
+    case WEBVIEW_ERROR_CANCELED:
+      return "cancelled";
+    case WEBVIEW_ERROR_INVALID_STATE:
+      return "invalid state";
+    case WEBVIEW_ERROR_INVALID_ARGUMENT:
+      return "invalid argument";
+    case WEBVIEW_ERROR_UNSPECIFIED:
+      return "unspecified";
+    case WEBVIEW_ERROR_DUPLICATE:
+      return "duplicate";
+    case WEBVIEW_ERROR_NOT_FOUND:
+      return "not found";
+    default:
+      return "unknown status";
+  }
+}
+
+std::string describe(WebViewError::Kind kind, const std::string& operation, int status,
+                     std::size_t nul_position) {
+  std::string line = "velune: web-view error in " + operation + ": ";
+  if (kind == WebViewError::Kind::nul_in_text) {
+    line += "text holds U+0000 at byte " + std::to_string(nul_position);
+  } else {
+    line +=
+        "library status " + std::to_string(status) + " (" + std::string(status_name(status)) + ")";
+  }
+  return line;
+}
+
+void check_status(const char* operation, webview_error_t status) {
+  if (status != WEBVIEW_ERROR_OK) {
+    throw WebViewError(WebViewError::Kind::library_status, operation, status, 0, {});
+  }
+}
+
+// The text as a C string for the layer; a NUL would cut it short.
+std::string c_text(const char* operation, std::string_view text) {
+  if (const std::size_t nul = text.find('\0'); nul != std::string_view::npos) {
+    throw WebViewError(WebViewError::Kind::nul_in_text, operation, 0, nul, std::string(text));
+  }
+  return std::string(text);
+}
+
+[[noreturn]] void abort_with(std::string_view line) {
+  std::cerr << line << std::endl;
+  std::abort();
+}
+
+// The layer calls handlers through C: no exception may cross back into it.
+extern "C" void call_handler(const char* id, const char* request, void* context) noexcept {
+  try {
+    if (id == nullptr || request == nullptr || !is_valid_utf8(id) || !is_valid_utf8(request)) {
+      abort_with("velune: a call from the page is not valid UTF-8");
+    }
+    (*static_cast<BindingHandler*>(context))(BindingCall{id, request});
+  } catch (const WebViewError& error) {
+    print_failure(error);
+    std::abort();
+  } catch (const std::exception& error) {
+    abort_with(std::string("velune: a page function failed: ") + error.what());
+  } catch (...) {
+    abort_with("velune: a page function failed");
+  }
+}
+
+}  // namespace
+
+WebViewError::WebViewError(Kind error_kind, std::string operation_name, int error_status,
+                           std::size_t position, std::string error_text)
+    : std::runtime_error(describe(error_kind, operation_name, error_status, position)),
+      kind(error_kind),
+      operation(std::move(operation_name)),
+      status(error_status),
+      nul_position(position),
+      text(std::move(error_text)) {}
+
+struct WebViewInstance {
+  WebViewInstance() = default;
+  WebViewInstance(const WebViewInstance&) = delete;
+  WebViewInstance& operator=(const WebViewInstance&) = delete;
+  ~WebViewInstance() {
+    // The statuses at the end are of no use to anyone.
+    if (handle != nullptr) {
+      webview_terminate(handle);
+      webview_destroy(handle);
+    }
+  }
+
+  webview_t handle = nullptr;
+  // The layer holds plain pointers to these, so they must not move.
+  std::vector<std::unique_ptr<BindingHandler>> handlers;
+};
+
+WebView create_web_view() {
+  auto view = std::make_shared<WebViewInstance>();
+  view->handle = webview_create(1, nullptr);
+  if (view->handle == nullptr) {
+    std::cerr << "velune: no web view could be made (no X display, or no WebKitGTK)\n";
+  }
+  return view;
+}
+
+platform::NativeWindow native_window(const WebView& view) {
+  return view->handle != nullptr ? webview_get_window(view->handle) : nullptr;
+}
+
+void* browser_controller(const WebView& view) {
+  return view->handle != nullptr ? webview_get_native_handle(
+                                       view->handle, WEBVIEW_NATIVE_HANDLE_KIND_BROWSER_CONTROLLER)
+                                 : nullptr;
+}
+
+void set_base_colour(const WebView& view, Colour colour) {
+  check_status("webview_set_base_color",
+               webview_set_base_color(view->handle, colour.red, colour.green, colour.blue));
+}
+
+void set_size(const WebView& view, int width, int height) {
+  check_status("webview_set_size",
+               webview_set_size(view->handle, width, height, WEBVIEW_HINT_NONE));
+}
+
+void set_title(const WebView& view, std::string_view title) {
+  const std::string text = c_text("webview_set_title", title);
+  check_status("webview_set_title", webview_set_title(view->handle, text.c_str()));
+}
+
+void bind_function(const WebView& view, std::string_view name, BindingHandler handler) {
+  const std::string text = c_text("webview_bind", name);
+  auto slot = std::make_unique<BindingHandler>(std::move(handler));
+  check_status("webview_bind", webview_bind(view->handle, text.c_str(), &call_handler, slot.get()));
+  view->handlers.push_back(std::move(slot));
+}
+
+void reply(const WebView& view, std::string_view id, std::string_view json_result) {
+  const std::string id_text = c_text("webview_return", id);
+  const std::string result_text = c_text("webview_return", json_result);
+  check_status("webview_return",
+               webview_return(view->handle, id_text.c_str(), 0, result_text.c_str()));
+}
+
+void call_page_function(const WebView& view, std::string_view function, std::string_view json) {
+  std::string script = "window.";
+  script += function;
+  script += '(';
+  script += json;
+  script += ')';
+  const std::string text = c_text("webview_eval", script);
+  check_status("webview_eval", webview_eval(view->handle, text.c_str()));
+}
+
+void add_startup_script(const WebView& view, std::string_view script) {
+  const std::string text = c_text("webview_init", script);
+  check_status("webview_init", webview_init(view->handle, text.c_str()));
+}
+
+void navigate(const WebView& view, std::string_view address) {
+  const std::string text = c_text("webview_navigate", address);
+  check_status("webview_navigate", webview_navigate(view->handle, text.c_str()));
+}
+
+void run(const WebView& view) {
+  check_status("webview_run", webview_run(view->handle));
+}
+
+void print_failure(const WebViewError& error) {
+  std::cerr << error.what() << std::endl;
+}
+
+}  // namespace velune

@@ -1,0 +1,97 @@
+// The program's web-view handle: every window of the program is one web
+// view, set up, bound, loaded and run through these calls, which check every
+// status of the web-view layer.
+//
+// Every operation that can fail throws WebViewError. Outside a handler the
+// mode lets it reach main, which prints it and exits with status 101.
+// Inside a bound handler the binding's trampoline prints it and aborts the
+// process at once, without unwinding further.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "platform/window_services.h"
+
+namespace velune {
+
+// A failed operation of the web-view layer.
+struct WebViewError : std::runtime_error {
+  enum class Kind {
+    nul_in_text,     // a text for the layer holds U+0000 (nul_position, text)
+    library_status,  // the layer returned a non-zero status (status)
+  };
+  WebViewError(Kind kind, std::string operation, int status, std::size_t nul_position,
+               std::string text);
+
+  Kind kind;
+  std::string operation;  // the layer's function, e.g. "webview_set_size"
+  int status = 0;
+  std::size_t nul_position = 0;
+  std::string text;
+};
+
+// One call of a bound function, as its handler receives it.
+struct BindingCall {
+  std::string id;       // opaque; used only to answer
+  std::string request;  // the arguments as a JSON array text
+};
+using BindingHandler = std::function<void(const BindingCall&)>;
+
+// The instance behind a shared handle; owns the handlers bound to it. When
+// the last holder lets go it stops the loop and then destroys the instance.
+struct WebViewInstance;
+using WebView = std::shared_ptr<WebViewInstance>;
+
+// Creates the instance: developer tools on, no parent window. Never throws:
+// when no instance can be made the handle holds none, and the next checked
+// operation reports it.
+WebView create_web_view();
+
+// The instance's top-level window (null without an instance).
+platform::NativeWindow native_window(const WebView& view);
+
+// The engine's controller, for moving the keyboard focus (null without one).
+void* browser_controller(const WebView& view);
+
+// The colour the view shows where its page draws nothing; white until set.
+struct Colour {
+  std::uint8_t red = 0;
+  std::uint8_t green = 0;
+  std::uint8_t blue = 0;
+};
+inline constexpr Colour kBlack{0, 0, 0};
+inline constexpr Colour kWhite{255, 255, 255};
+void set_base_colour(const WebView& view, Colour colour);
+
+void set_size(const WebView& view, int width, int height);  // no size hint
+void set_title(const WebView& view, std::string_view title);
+
+// Binds window[name]. Handlers run on the loop's thread; a WebViewError
+// inside one ends the process abnormally. A handler that acts on the window
+// should hold the handle by reference (the mode's frame outlives the loop):
+// the instance owns its handlers, so a copy held there would keep it alive.
+// (Not named "bind": argument-dependent lookup on the std::shared_ptr handle
+// would also find std::bind.)
+void bind_function(const WebView& view, std::string_view name, BindingHandler handler);
+
+// Answers a call with status 0 and one JSON value.
+void reply(const WebView& view, std::string_view id, std::string_view json_result);
+
+// Runs "window.<function>(<json>)" in the current page.
+void call_page_function(const WebView& view, std::string_view function, std::string_view json);
+
+void add_startup_script(const WebView& view, std::string_view script);
+void navigate(const WebView& view, std::string_view address);
+
+// Runs the message loop until the window is closed or destroyed.
+void run(const WebView& view);
+
+// Prints the failure on the error stream in one line.
+void print_failure(const WebViewError& error);
+
+}  // namespace velune

@@ -1,0 +1,23 @@
+// Where the configuration file lives, and reading and writing it.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+
+#include "settings/stored_config.h"
+
+namespace velune {
+
+// <roaming settings folder>/velune/config.json; creates the velune folder on
+// the way. Nothing when the settings folder cannot be had.
+std::optional<std::filesystem::path> config_file_path();
+
+// The stored configuration, or the default on any problem. Prints nothing.
+StoredConfig load_config();
+
+// Writes the file whole or not at all (the old file stays on failure).
+// Prints "Saving config: " and the file text first. True on success, and
+// also when there is no settings folder (then nothing is written).
+bool save_config(const StoredConfig& config);
+
+}  // namespace velune

@@ -1,0 +1,23 @@
+// The JSON forms of the configuration records: the strict reader, the file
+// text and the page text.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "settings/config_view.h"
+#include "settings/stored_config.h"
+
+namespace velune {
+
+// Reads a StoredConfig; nothing when the text is refused (whole or not at all).
+std::optional<StoredConfig> read_stored_config(std::string_view json);
+
+// The file text: pretty JSON, two spaces, no final line end.
+std::string file_text(const StoredConfig& config);
+
+// The page text: compact JSON.
+std::string page_text(const ConfigView& view);
+
+}  // namespace velune

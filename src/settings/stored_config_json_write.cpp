@@ -1,0 +1,69 @@
+// The two JSON forms written by the program: the file text (pretty) and the
+// page text (compact). Both escape strings the same way.
+#include "settings/stored_config_json.h"
+
+#include "text/escape.h"
+
+namespace velune {
+namespace {
+
+// "key": value (pretty) or "key":value (compact), the value a JSON string.
+void append_string_member(std::string& out, std::string_view key, std::string_view value,
+                          std::string_view separator) {
+  append_json_string(out, key);
+  out += separator;
+  append_json_string(out, value);
+}
+
+void append_pretty_source(std::string& out, const Source& source) {
+  out += "    {\n      ";
+  append_string_member(out, "uri", source.uri, ": ");
+  out += ",\n      ";
+  append_string_member(out, "name", source.name, ": ");
+  out += "\n    }";
+}
+
+void append_compact_sources(std::string& out, std::string_view key,
+                            const std::vector<Source>& sources) {
+  append_json_string(out, key);
+  out += ":[";
+  for (std::size_t index = 0; index < sources.size(); ++index) {
+    if (index > 0) out.push_back(',');
+    out.push_back('{');
+    append_string_member(out, "uri", sources[index].uri, ":");
+    out.push_back(',');
+    append_string_member(out, "name", sources[index].name, ":");
+    out.push_back('}');
+  }
+  out.push_back(']');
+}
+
+}  // namespace
+
+std::string file_text(const StoredConfig& config) {
+  std::string out = "{\n  ";
+  append_json_string(out, "custom_sources");
+  out += ": [";
+  for (std::size_t index = 0; index < config.custom_sources.size(); ++index) {
+    out += index == 0 ? "\n" : ",\n";
+    append_pretty_source(out, config.custom_sources[index]);
+  }
+  if (!config.custom_sources.empty()) out += "\n  ";
+  out += "],\n  ";
+  append_string_member(out, "selected_uri", config.selected_uri, ": ");
+  out += "\n}";
+  return out;
+}
+
+std::string page_text(const ConfigView& view) {
+  std::string out = "{";
+  append_compact_sources(out, "builtin_sources", view.builtin_sources);
+  out.push_back(',');
+  append_compact_sources(out, "custom_sources", view.custom_sources);
+  out.push_back(',');
+  append_string_member(out, "selected_uri", view.selected_uri, ":");
+  out.push_back('}');
+  return out;
+}
+
+}  // namespace velune

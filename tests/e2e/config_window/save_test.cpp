@@ -1,0 +1,142 @@
+// The configuration window with the real page: what it shows of the stored
+// file, a selection saved and then shown by the screen saver, leaving
+// without saving, a file the reading rules refuse, and the keyboard.
+#include "config_window/support.h"
+
+namespace velune::e2e {
+namespace {
+
+// Written by hand (an extra member, keys in another order); the file after
+// selecting "Teal" is what the program writes, without a final line feed.
+constexpr const char* kTwoSources = "two-sources.json";
+constexpr const char* kTwoSourcesTealSelected = "two-sources-teal-selected.json";
+constexpr Rgb kTeal{32, 128, 128};  // the page of the fixture's "Teal" source
+
+TEST_F(ConfigWindowTest, ShowsTheStoredSourcesAndSavesANewSelectionThatTheScreenSaverShows) {
+  write_config(fixture(kTwoSources));
+  start();
+  wait_for_window();
+  EXPECT_EQ(window.title, kConfigTitle);
+  EXPECT_EQ(window.width, kConfigWidth);
+  EXPECT_EQ(window.height, kConfigHeight);
+  EXPECT_EQ(window.root_x, (x->screen_width() - kConfigWidth) / 2);
+  EXPECT_EQ(window.root_y, (x->screen_height() - kConfigHeight) / 2);
+  wait_for_page();
+  rest_pointer();
+
+  // The built-in entry first (no remove button), then the two custom ones;
+  // the stored selection, the second entry, is the highlighted one.
+  ASSERT_TRUE(wait_for_selected_row(1)) << program_log();
+  const Image before = shot();
+  save_png(before, "config-window-two-sources");
+  for (int row = 0; row < 3; ++row) EXPECT_TRUE(row_has_text(before, row)) << "entry " << row;
+  EXPECT_FALSE(row_has_text(before, 3)) << "a fourth entry";
+  EXPECT_FALSE(row_has_remove_button(before, 0));
+  EXPECT_TRUE(row_has_remove_button(before, 1));
+  EXPECT_TRUE(row_has_remove_button(before, 2));
+  EXPECT_EQ(row_background(before, 0), kPageWhite);
+  EXPECT_EQ(row_background(before, 1), kSelectedGrey);
+  EXPECT_EQ(row_background(before, 2), kPageWhite);
+
+  click_row(2);
+  ASSERT_TRUE(wait_for_selected_row(2)) << program_log();
+  const Image after = shot();
+  save_png(after, "config-window-teal-selected");
+  EXPECT_EQ(row_background(after, 1), kPageWhite);
+  EXPECT_EQ(row_background(after, 0), kPageWhite);
+
+  const std::vector<Box> buttons = footer_buttons();
+  ASSERT_EQ(buttons.size(), 3U);
+  click(buttons[2]);  // "Save and close"
+  ASSERT_EQ(program->wait_for_exit(), exited_with(0)) << program_log();
+  EXPECT_EQ(read_config(), fixture(kTwoSourcesTealSelected));
+  EXPECT_EQ(program->standard_output(), fixture("two-sources-teal-selected.stdout"));
+
+  // The screen saver now shows the page of the new selection.
+  expect_screen_saver_shows(kTeal, "screen-saver-after-config");
+  EXPECT_EQ(read_config(), fixture(kTwoSourcesTealSelected));
+}
+
+// Leaving without saving, after a change of selection, writes nothing.
+TEST_F(ConfigWindowTest, CancelAndTheCloseButtonLeaveTheFileAsItWas) {
+  struct Case {
+    const char* name;
+    bool through_cancel;  // else the window manager's close request
+  };
+  for (const Case item : {Case{"Cancel", true}, Case{"close button", false}}) {
+    SCOPED_TRACE(item.name);
+    write_config(fixture(kTwoSources));
+    start();
+    wait_for_window();
+    wait_for_page();
+    click_row(0);
+    ASSERT_TRUE(wait_for_selected_row(0)) << program_log();
+
+    if (item.through_cancel) {
+      const std::vector<Box> buttons = footer_buttons();
+      ASSERT_EQ(buttons.size(), 3U);
+      click(buttons[1]);
+    } else {
+      x->request_close(window.id);
+    }
+    EXPECT_EQ(program->wait_for_exit(), exited_with(0)) << program_log();
+    EXPECT_EQ(read_config(), fixture(kTwoSources));
+    EXPECT_EQ(program->standard_output().find("Saving config"), std::string::npos) << program_log();
+  }
+}
+
+// A file the reading rules refuse counts as no file: the page gets the
+// defaults (only the built-in entry, nothing selected), the file stays as
+// it is until a save replaces it with a valid one.
+TEST_F(ConfigWindowTest, ARefusedFileShowsTheDefaultsAndASaveWritesAValidFile) {
+  for (const char* refused : {"duplicate-key.json", "byte-order-mark.json"}) {
+    SCOPED_TRACE(refused);
+    write_config(fixture(refused));
+    start();
+    wait_for_window();
+    wait_for_page();
+    rest_pointer();
+    const Image image = shot();
+    save_png(image, std::string("config-window-refused-") + refused);
+    EXPECT_TRUE(row_has_text(image, 0));
+    EXPECT_FALSE(row_has_remove_button(image, 0));
+    EXPECT_FALSE(row_has_text(image, 1)) << "more than the built-in entry";
+    EXPECT_EQ(row_background(image, 0), kPageWhite) << "an entry is selected";
+    EXPECT_EQ(read_config(), fixture(refused));
+
+    click_row(0);
+    ASSERT_TRUE(wait_for_selected_row(0)) << program_log();
+    const std::vector<Box> buttons = footer_buttons();
+    ASSERT_EQ(buttons.size(), 3U);
+    click(buttons[2]);
+    EXPECT_EQ(program->wait_for_exit(), exited_with(0)) << program_log();
+    EXPECT_EQ(read_config(), fixture("default-selected.json"));
+  }
+}
+
+// Tab reaches the list, Down moves between entries, Space selects.
+TEST_F(ConfigWindowTest, TheKeyboardMovesThroughTheListAndSpaceSelects) {
+  write_config(fixture(kTwoSources));
+  start();
+  wait_for_window();
+  wait_for_page();
+  // The keyboard goes to the window under the pointer (no window manager).
+  rest_pointer();
+  ASSERT_TRUE(wait_for_selected_row(1));
+
+  keyboard->tap("Tab");
+  keyboard->tap("Down");
+  keyboard->tap("Down");
+  keyboard->tap("space");
+  const bool moved = wait_for_selected_row(2);
+  save_png(shot(), "config-window-keyboard");
+  ASSERT_TRUE(moved) << program_log();
+  EXPECT_EQ(row_background(shot(), 1), kPageWhite);
+
+  click(footer_buttons()[2]);
+  EXPECT_EQ(program->wait_for_exit(), exited_with(0)) << program_log();
+  EXPECT_EQ(read_config(), fixture(kTwoSourcesTealSelected));
+}
+
+}  // namespace
+}  // namespace velune::e2e

@@ -1,0 +1,70 @@
+// The platform layer's display-free rules: how a window's state turns into
+// what the X server shows.
+#include <gtest/gtest.h>
+
+#include "platform/window_state.h"
+
+namespace velune {
+namespace {
+
+using platform::Desktop;
+using platform::Presence;
+using platform::WindowState;
+
+WindowState shown_with_alpha(bool layered, std::uint8_t alpha) {
+  WindowState state;
+  state.show_requested = true;
+  state.layered = layered;
+  state.alpha = alpha;
+  return state;
+}
+
+TEST(WindowPresence, FollowsShowingAreaAlphaAndWhatRunsOnTheScreen) {
+  const Desktop bare{};                       // Xvfb, or a screen-saver host
+  const Desktop managed{false, true, false};  // a window manager, no compositor
+  const Desktop composited{false, true, true};
+  const Desktop embedded{true, true, false};
+  struct Case {
+    const char* name;
+    WindowState state;
+    Desktop desktop;
+    Presence expected;
+  };
+  WindowState never_shown;
+  WindowState no_area = shown_with_alpha(false, 255);
+  no_area.has_area = false;
+  const Case cases[] = {
+      {"never shown", never_shown, bare, Presence::unmapped},
+      {"shown without area", no_area, bare, Presence::unmapped},
+      {"shown, not layered", shown_with_alpha(false, 0), managed, Presence::visible},
+      {"layered at 255", shown_with_alpha(true, 255), managed, Presence::visible},
+      {"layered at 1", shown_with_alpha(true, 1), bare, Presence::visible},
+      {"alpha 0, no window manager", shown_with_alpha(true, 0), bare, Presence::invisible},
+      {"alpha 0, compositing", shown_with_alpha(true, 0), composited, Presence::invisible},
+      {"alpha 0, embedded", shown_with_alpha(true, 0), embedded, Presence::invisible},
+      {"alpha 0, window manager only", shown_with_alpha(true, 0), managed, Presence::unmapped},
+  };
+  for (const Case& item : cases) {
+    EXPECT_EQ(platform::presence(item.state, item.desktop), item.expected) << item.name;
+  }
+}
+
+TEST(WindowPresence, OpacityIsTheAlphaOfALayeredWindowOnly) {
+  EXPECT_EQ(platform::opacity(shown_with_alpha(true, 0)), 0.0);
+  EXPECT_EQ(platform::opacity(shown_with_alpha(true, 255)), 1.0);
+  EXPECT_NEAR(platform::opacity(shown_with_alpha(true, 128)), 128.0 / 255.0, 1e-9);
+  EXPECT_EQ(platform::opacity(shown_with_alpha(false, 0)), 1.0);
+}
+
+TEST(WindowPlacement, CentringTruncatesTheHalvesTowardZero) {
+  const platform::Area screen{0, 0, 1280, 800};
+  EXPECT_EQ(platform::centred(screen, 1280, 800), (platform::Area{0, 0, 1280, 800}));
+  EXPECT_EQ(platform::centred(screen, 640, 480), (platform::Area{320, 160, 640, 480}));
+  EXPECT_EQ(platform::centred(screen, 641, 481), (platform::Area{319, 159, 641, 481}));
+  EXPECT_EQ(platform::centred(screen, 1281, 801), (platform::Area{0, 0, 1281, 801}));
+  EXPECT_EQ(platform::centred({1920, 0, 1280, 1024}, 640, 480),
+            (platform::Area{2240, 272, 640, 480}));
+}
+
+}  // namespace
+}  // namespace velune

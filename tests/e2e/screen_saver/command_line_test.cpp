@@ -1,0 +1,79 @@
+// The command line of the real program: which window each switch opens,
+// and the start-ups that must fail cleanly with status 101 and a diagnostic
+// (never a crash): an argument that is not UTF-8, no usable display.
+#include "screen_saver/support.h"
+
+namespace velune::e2e {
+namespace {
+
+using SaverCommandLineTest = SaverTest;
+
+constexpr const char* kConfigurationTitle = "Velune Configuration";
+
+TEST_F(SaverCommandLineTest, EachSwitchOpensItsWindow) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string title;
+  };
+  const Case cases[] = {
+      {{"/S"}, kSaverTitle},
+      {{"/p"}, kConfigurationTitle},
+      {{"/p", "abc"}, kConfigurationTitle},
+      {{"/c:123"}, kConfigurationTitle},
+  };
+  for (const Case& item : cases) {
+    const std::string name = item.arguments.size() == 1
+                                 ? item.arguments[0]
+                                 : item.arguments[0] + " " + item.arguments[1];
+    SCOPED_TRACE(name);
+    start_velune(item.arguments);
+    const pid_t pid = velune->pid();
+    const auto window = x->wait_for_window([pid](const WindowInfo& info) {
+      return info.pid == pid && (info.title == kSaverTitle || info.title == kConfigurationTitle);
+    });
+    ASSERT_TRUE(window) << log();
+    EXPECT_EQ(window->title, item.title);
+    if (item.title == kSaverTitle) {
+      EXPECT_TRUE(x->wait_for_info(window->id, [&](const WindowInfo& now) {
+        return now.root_x == 0 && now.root_y == 0 && now.width == x->screen_width() &&
+               now.height == x->screen_height();
+      })) << "not over the whole screen";
+    }
+    x->request_close(window->id);
+    EXPECT_EQ(velune->wait_for_exit(), exited_with(0)) << log();
+    velune.reset();
+  }
+}
+
+TEST_F(SaverCommandLineTest, StartUpsThatCannotWorkExitWith101AndADiagnostic) {
+  struct Case {
+    const char* name;
+    std::string program;
+    std::vector<std::string> arguments;
+  };
+  const Case cases[] = {
+      {"switch not UTF-8", VELUNE_PROGRAM, {"/s\xFF"}},
+      {"ignored argument not UTF-8", VELUNE_PROGRAM, {"/s", "x", "\xC3\x28"}},
+      {"no DISPLAY", "/usr/bin/env", {"-u", "DISPLAY", VELUNE_PROGRAM, "/s"}},
+      {"no such display", "/usr/bin/env", {"DISPLAY=:1999", VELUNE_PROGRAM, "/s"}},
+      {"no such display, configuration", "/usr/bin/env", {"DISPLAY=:1999", VELUNE_PROGRAM, "/c"}},
+  };
+  for (const Case& item : cases) {
+    SCOPED_TRACE(item.name);
+    start(ProcessSpec{item.program, item.arguments, {}});
+    const pid_t pid = velune->pid();
+    bool window_seen = false;
+    wait_until([&] {
+      window_seen = window_seen || !x->find_windows(owned_by(pid)).empty();
+      return velune->has_exited();
+    });
+    EXPECT_EQ(velune->wait_for_exit(milliseconds{0}), exited_with(101)) << log();
+    EXPECT_FALSE(window_seen);
+    EXPECT_NE(velune->standard_error(), "") << "no diagnostic";
+    EXPECT_EQ(velune->standard_output(), "");
+    velune.reset();
+  }
+}
+
+}  // namespace
+}  // namespace velune::e2e

@@ -1,0 +1,155 @@
+#include "screen_saver/support.h"
+
+#include <cctype>
+#include <cstdio>
+
+#include "text/escape.h"
+
+#ifndef VELUNE_PROGRAM
+#error "VELUNE_PROGRAM must name the velune program"
+#endif
+#ifndef VELUNE_SAVER_FIXTURES
+#error "VELUNE_SAVER_FIXTURES must name tests/e2e/screen_saver/fixtures"
+#endif
+
+namespace velune::e2e {
+
+namespace {
+
+std::string replace_all(std::string text, std::string_view from, std::string_view to) {
+  for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+  }
+  return text;
+}
+
+bool close_to(Rgb a, Rgb b, int tolerance) {
+  const auto near = [tolerance](std::uint8_t one, std::uint8_t other) {
+    return std::abs(static_cast<int>(one) - static_cast<int>(other)) <= tolerance;
+  };
+  return near(a.red, b.red) && near(a.green, b.green) && near(a.blue, b.blue);
+}
+
+}  // namespace
+
+Point seen_square(Input input) {
+  return Point{24 + 48 * (static_cast<int>(input) - 1), 24};
+}
+
+Rgb seen_colour(Input input, bool early, int x, int y) {
+  const int blue = static_cast<int>(input) * 40 + (early ? 20 : 0);
+  return Rgb{static_cast<std::uint8_t>(x % 256), static_cast<std::uint8_t>(y % 256),
+             static_cast<std::uint8_t>(blue)};
+}
+
+void perform(const XSession& x, const Step& step) {
+  switch (step.input) {
+    case Input::key:
+      x.key_tap("a");
+      break;
+    case Input::click:
+      x.click(1);
+      break;
+    case Input::move:
+      x.move_pointer_to(step.x, step.y);
+      break;
+  }
+}
+
+std::string file_address(const std::filesystem::path& path) {
+  std::string address = "file://";
+  for (const char c : path.string()) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (std::isalnum(byte) != 0 || std::string_view("/-._~").find(c) != std::string_view::npos) {
+      address += c;
+    } else {
+      char escaped[4];
+      std::snprintf(escaped, sizeof escaped, "%%%02X", static_cast<unsigned>(byte));
+      address += escaped;
+    }
+  }
+  return address;
+}
+
+void SaverTest::SetUp() {
+  DisplayTest::SetUp();
+  config_home = files.path() / "config";
+  std::filesystem::create_directories(config_home);
+}
+
+void SaverTest::select_source(const std::string& uri) const {
+  files.write("config/velune/config.json",
+              "{\n  \"custom_sources\": [],\n  \"selected_uri\": " + json_string(uri) + "\n}\n");
+}
+
+std::filesystem::path SaverTest::status_page(const std::string& file_name) {
+  server.serve("/gate.js", "text/javascript", "// the page may go on\n");
+  const std::string page =
+      read_text_file(std::filesystem::path(VELUNE_SAVER_FIXTURES) / "status-page.html");
+  return files.write("pages/" + file_name,
+                     replace_all(page, "{{GATE}}", server.address("/gate.js")));
+}
+
+Process& SaverTest::start_velune(std::vector<std::string> arguments) {
+  return start(ProcessSpec{VELUNE_PROGRAM, std::move(arguments), {}});
+}
+
+Process& SaverTest::start(ProcessSpec spec) {
+  // Written before the start: the program reads its settings at once.
+  spec.environment["XDG_CONFIG_HOME"] = config_home.string();
+  velune = std::make_unique<Process>(spec);
+  return *velune;
+}
+
+std::optional<WindowInfo> SaverTest::wait_for_saver_window() const {
+  const pid_t pid = velune->pid();
+  return x->wait_for_window(
+      [pid](const WindowInfo& info) { return info.title == kSaverTitle && info.pid == pid; });
+}
+
+bool SaverTest::wait_for_focus(WindowId window) const {
+  return wait_until([&] { return x->focus_window() == window; }, kStartupTimeout, milliseconds{1});
+}
+
+void SaverTest::expect_seen(const Step& step, bool early, Point page) const {
+  const bool key = step.input == Input::key;
+  const Rgb expected =
+      seen_colour(step.input, early, key ? 0 : step.x - page.x, key ? 0 : step.y - page.y);
+  const Point square = seen_square(step.input);
+  // The first input may come before the page's first paint.
+  const bool seen = wait_for_pixel(page.x + square.x, page.y + square.y, expected, kStartupTimeout);
+  EXPECT_TRUE(seen) << "the page shows " << describe(pixel(page.x + square.x, page.y + square.y))
+                    << ", not " << describe(expected)
+                    << " (blue: 40 per kind, key 1, click 2, move 3; +20 before arming)";
+}
+
+Rgb SaverTest::pixel(int left, int top) const {
+  return capture(*x, left, top, 1, 1).pixel(0, 0);
+}
+
+bool SaverTest::wait_for_pixel(int left, int top, Rgb colour, milliseconds timeout) const {
+  return wait_until([&] { return close_to(pixel(left, top), colour, 2); }, timeout,
+                    milliseconds{5});
+}
+
+bool SaverTest::still_running_after(milliseconds span) {
+  return !velune->wait_for_exit(span).has_value();
+}
+
+void SaverTest::expect_no_webkit_left() const {
+  std::vector<ProcessEntry> left;
+  const bool gone = wait_until(
+      [&] {
+        left = live_webkit_processes_in_session(velune->session());
+        return left.empty();
+      },
+      kShortTimeout);
+  EXPECT_TRUE(gone) << "still running:\n" << describe(left);
+}
+
+std::string SaverTest::log() const {
+  if (!velune) return "(not started)";
+  return "--- stdout\n" + velune->standard_output() + "--- stderr\n" + velune->standard_error();
+}
+
+}  // namespace velune::e2e

@@ -1,0 +1,92 @@
+// Running the real program in its screen-saver modes ("/s", "/p <id>")
+// with settings and pages of the test's own, and reading what it shows.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "harness/display_test.h"
+#include "screen_saver/http.h"
+
+namespace velune::e2e {
+
+inline constexpr const char* kSaverTitle = "Velune";
+
+// Colours of the status page (fixtures/status-page.html) and of the
+// test's own windows, apart from anything GTK, X or the default saver draw.
+inline constexpr Rgb kStatusPageBlue{0x30, 0x60, 0xC0};
+inline constexpr Rgb kStatusUntouched{200, 40, 40};
+inline constexpr Rgb kOlive{0x80, 0x80, 0x00};
+inline constexpr unsigned long kOlivePixel = 0x808000;
+inline constexpr Rgb kParentGreen{0x20, 0x60, 0x20};
+inline constexpr unsigned long kParentGreenPixel = 0x206020;
+
+enum class Input { key = 1, click = 2, move = 3 };
+
+// The status page's square for the kind of input: a point inside it, in
+// page coordinates.
+struct Point {
+  int x = 0;
+  int y = 0;
+};
+Point seen_square(Input input);
+
+// One input through XTest; a move goes to the screen point, a click and a
+// key land where the pointer is (for a click, the point says where that is).
+struct Step {
+  Input input;
+  int x = 0;
+  int y = 0;
+};
+void perform(const XSession& x, const Step& step);
+
+// What the square shows after the input: whether it came before the guard
+// armed, and where (page coordinates; none for a key).
+Rgb seen_colour(Input input, bool early, int x = 0, int y = 0);
+
+// "file://" and the absolute path, percent-encoded as a browser writes it.
+std::string file_address(const std::filesystem::path& path);
+
+class SaverTest : public DisplayTest {
+ protected:
+  void SetUp() override;
+
+  // Writes <XDG_CONFIG_HOME>/velune/config.json selecting the address.
+  void select_source(const std::string& uri) const;
+  // The status page, written with its gate script at the test's server
+  // (answered at once unless the test holds "/gate.js").
+  std::filesystem::path status_page(const std::string& file_name = "status-page.html");
+
+  // Starts velune (or another program, e.g. a shell) with the settings.
+  Process& start_velune(std::vector<std::string> arguments);
+  Process& start(ProcessSpec spec);
+
+  // The program's screen-saver window, once it exists.
+  std::optional<WindowInfo> wait_for_saver_window() const;
+
+  // The page has called ready: the window has the keyboard focus.
+  bool wait_for_focus(WindowId window) const;
+
+  // Waits until the status page, its top-left at `page` on the screen,
+  // shows that it saw the step, early (before arming) or not.
+  void expect_seen(const Step& step, bool early, Point page = {}) const;
+
+  Rgb pixel(int x, int y) const;
+  bool wait_for_pixel(int x, int y, Rgb colour, milliseconds timeout = kShortTimeout) const;
+  // True when the program is still running once the time has passed.
+  bool still_running_after(milliseconds span);
+  void expect_no_webkit_left() const;
+  std::string log() const;  // the program's output, for failure messages
+
+  TempDir files{"velune-saver"};
+  std::filesystem::path config_home;
+  LoopbackServer server;
+  std::unique_ptr<Process> velune;
+};
+
+}  // namespace velune::e2e

@@ -1,0 +1,180 @@
+#include "command_line/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "command_line/windows_command_line.h"
+#include "support/case_name.h"
+#include "text/utf16.h"
+
+namespace velune {
+namespace {
+
+constexpr std::u16string_view kProgramPath = u"C:\\Windows\\System32\\velune.scr";
+
+struct SplitCase {
+  std::u16string_view command_line;
+  std::vector<std::u16string> expected;
+};
+
+class SplitCommandLine : public testing::TestWithParam<SplitCase> {};
+
+TEST_P(SplitCommandLine, FollowsTheCRuntimeRules) {
+  EXPECT_EQ(split_command_line(GetParam().command_line, kProgramPath), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SplitCommandLine,
+                         testing::Values(
+                             // An empty line stands for the program alone.
+                             SplitCase{u"", {std::u16string(kProgramPath)}},
+                             SplitCase{u"velune", {u"velune"}},
+                             SplitCase{u"velune /s", {u"velune", u"/s"}},
+                             // Runs of spaces and tabs separate once; trailing ones add nothing.
+                             SplitCase{u"velune \t  /p\t\t1234  ", {u"velune", u"/p", u"1234"}},
+                             // The program name: quotes toggle and vanish, backslashes are plain.
+                             SplitCase{u"\"C:\\Program Files\\velune.scr\" /s",
+                                       {u"C:\\Program Files\\velune.scr", u"/s"}},
+                             SplitCase{u"C:\\a\\\"b c\" d", {u"C:\\a\\b c", u"d"}},
+                             SplitCase{u"\"velune", {u"velune"}}, SplitCase{u"  /s", {u"", u"/s"}},
+                             // Quoted parts of arguments.
+                             SplitCase{u"velune \"/s\"", {u"velune", u"/s"}},
+                             SplitCase{u"velune \"/c \"", {u"velune", u"/c "}},
+                             SplitCase{u"velune a\"b c\"d", {u"velune", u"ab cd"}},
+                             SplitCase{u"velune \"a\"\"b\"", {u"velune", u"a\"b"}},
+                             SplitCase{u"velune \"a\"\" b\"", {u"velune", u"a\" b"}},
+                             SplitCase{u"velune \"\"\"\"", {u"velune", u"\""}},
+                             // Backslashes: halved before a quote, an odd one escaping it.
+                             SplitCase{u"velune \\\\\\\"a", {u"velune", u"\\\"a"}},
+                             SplitCase{u"velune \\\\\"a b\"", {u"velune", u"\\a b"}},
+                             SplitCase{u"velune a\\\\b c\\", {u"velune", u"a\\\\b", u"c\\"}},
+                             SplitCase{u"velune \\\"", {u"velune", u"\""}},
+                             // Empty arguments survive only when quoted.
+                             SplitCase{u"velune \"\"", {u"velune", u""}},
+                             SplitCase{u"velune \"\" x", {u"velune", u"", u"x"}},
+                             SplitCase{u"velune \"\" ", {u"velune", u""}},
+                             // A line that ends inside quotes keeps its last argument.
+                             SplitCase{u"velune \"abc", {u"velune", u"abc"}},
+                             SplitCase{u"velune \"", {u"velune", u""}},
+                             SplitCase{u"velune /p \"12 34\"", {u"velune", u"/p", u"12 34"}}),
+                         [](const auto& example) {
+                           return testing_support::spelled(
+                               utf16_to_utf8(example.param.command_line).value_or("invalid"));
+                         });
+
+TEST(Utf16ToUtf8, ConvertsEveryPlaneAndRefusesUnpairedSurrogates) {
+  EXPECT_EQ(utf16_to_utf8(u""), "");
+  EXPECT_EQ(utf16_to_utf8(u"/s"), "/s");
+  EXPECT_EQ(utf16_to_utf8(u"\u00e9\u20ac"), "\xC3\xA9\xE2\x82\xAC");
+  EXPECT_EQ(utf16_to_utf8(u"\U0001F600"), "\xF0\x9F\x98\x80");
+  const char16_t lone_high[] = {u'a', 0xD83D, 0};
+  const char16_t lone_low[] = {0xDE00, u'a', 0};
+  const char16_t high_then_letter[] = {0xD83D, u'a', 0};
+  const char16_t reversed_pair[] = {0xDE00, 0xD83D, 0};
+  for (const char16_t* text : {lone_high, lone_low, high_then_letter, reversed_pair}) {
+    EXPECT_EQ(utf16_to_utf8(text), std::nullopt);
+  }
+}
+
+struct ChooseCase {
+  std::vector<std::string> arguments;
+  Mode expected;
+};
+
+class ChooseMode : public testing::TestWithParam<ChooseCase> {};
+
+TEST_P(ChooseMode, AppliesTheFirstRuleThatHolds) {
+  EXPECT_EQ(choose_mode(GetParam().arguments), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ChooseMode,
+    testing::Values(ChooseCase{{}, ConfigureMode{}}, ChooseCase{{"velune"}, ConfigureMode{}},
+                    ChooseCase{{"velune", "/s"}, ShowMode{}},
+                    ChooseCase{{"velune", "/S"}, ShowMode{}},
+                    ChooseCase{{"velune", "/s", "1234", "more"}, ShowMode{}},
+                    ChooseCase{{"velune", "/c"}, ConfigureMode{}},
+                    ChooseCase{{"velune", "/C", "1234"}, ConfigureMode{}},
+                    ChooseCase{{"velune", "/p", "1234"}, PreviewMode{1234}},
+                    ChooseCase{{"velune", "/P", "1234", "more"}, PreviewMode{1234}},
+                    ChooseCase{{"velune", "/p", "-42"}, PreviewMode{-42}},
+                    // Whole-text matches only.
+                    ChooseCase{{"velune", "/c:1234"}, ConfigureMode{}},
+                    ChooseCase{{"velune", "/p:1234"}, ConfigureMode{}},
+                    ChooseCase{{"velune", "-s"}, ConfigureMode{}},
+                    ChooseCase{{"velune", "/s "}, ConfigureMode{}},
+                    ChooseCase{{"velune", "s"}, ConfigureMode{}},
+                    ChooseCase{{"velune", "/sx"}, ConfigureMode{}},
+                    ChooseCase{{"velune", ""}, ConfigureMode{}},
+                    // Letters that are "s" only after other foldings: long s, full-width S.
+                    ChooseCase{{"velune", "/\xC5\xBF"}, ConfigureMode{}},
+                    ChooseCase{{"velune", "/\xEF\xBC\xB3"}, ConfigureMode{}},
+                    // A preview needs a handle that is a number.
+                    ChooseCase{{"velune", "/p"}, ConfigureMode{}},
+                    ChooseCase{{"velune", "/p", "abc"}, ConfigureMode{}},
+                    ChooseCase{{"velune", "/p", "0x10"}, ConfigureMode{}},
+                    ChooseCase{{"velune", "/p", "12 34"}, ConfigureMode{}},
+                    ChooseCase{{"velune", "/p", "9223372036854775808"}, ConfigureMode{}}),
+    [](const auto& example) {
+      std::string line;
+      for (const std::string& argument : example.param.arguments) {
+        line += (line.empty() ? "" : " ") + argument;
+      }
+      return testing_support::spelled(line);
+    });
+
+struct NumberCase {
+  std::string_view text;
+  std::optional<std::int64_t> expected;
+};
+
+class ParseHandleNumber : public testing::TestWithParam<NumberCase> {};
+
+TEST_P(ParseHandleNumber, ReadsSigned64BitDecimals) {
+  EXPECT_EQ(parse_handle_number(GetParam().text), GetParam().expected);
+}
+
+constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ParseHandleNumber,
+    testing::Values(NumberCase{"1234", 1234}, NumberCase{"+42", 42}, NumberCase{"-42", -42},
+                    NumberCase{"007", 7}, NumberCase{"0", 0}, NumberCase{"-0", 0},
+                    NumberCase{"9223372036854775807", kMax},
+                    NumberCase{"-9223372036854775808", kMin},
+                    NumberCase{"0000000000000000000009223372036854775807", kMax},
+                    NumberCase{"9223372036854775808", std::nullopt},
+                    NumberCase{"-9223372036854775809", std::nullopt},
+                    NumberCase{"18446744073709551616", std::nullopt},
+                    NumberCase{"99999999999999999999999", std::nullopt},
+                    NumberCase{"", std::nullopt}, NumberCase{"+", std::nullopt},
+                    NumberCase{"-", std::nullopt}, NumberCase{"+-1", std::nullopt},
+                    NumberCase{"--1", std::nullopt}, NumberCase{" 1", std::nullopt},
+                    NumberCase{"1 ", std::nullopt}, NumberCase{"1a", std::nullopt},
+                    NumberCase{"0x1a", std::nullopt}, NumberCase{"1.0", std::nullopt},
+                    NumberCase{"1e3", std::nullopt}, NumberCase{"\xD9\xA1", std::nullopt}),
+    [](const auto& example) {
+      return testing_support::spelled(example.param.text);
+    });  // ARABIC-INDIC DIGIT ONE
+
+// The whole road from the raw line to the mode, as the program walks it.
+Mode mode_of_command_line(std::u16string_view command_line) {
+  std::vector<std::string> arguments;
+  for (const std::u16string& argument : split_command_line(command_line, kProgramPath)) {
+    arguments.push_back(utf16_to_utf8(argument).value());
+  }
+  return choose_mode(arguments);
+}
+
+TEST(CommandLineToMode, QuotingAndSpacingDecideAsTheyShould) {
+  EXPECT_EQ(mode_of_command_line(u""), Mode{ConfigureMode{}});
+  EXPECT_EQ(mode_of_command_line(u"velune.scr \"/s\""), Mode{ShowMode{}});
+  EXPECT_EQ(mode_of_command_line(u"velune.scr \t /S"), Mode{ShowMode{}});
+  EXPECT_EQ(mode_of_command_line(u"velune.scr \"/s \""), Mode{ConfigureMode{}});
+  EXPECT_EQ(mode_of_command_line(u"velune.scr /p \"12 34\""), Mode{ConfigureMode{}});
+  EXPECT_EQ(mode_of_command_line(u"velune.scr /p \"1234\""), Mode{PreviewMode{1234}});
+}
+
+}  // namespace
+}  // namespace velune

@@ -1,0 +1,70 @@
+#include "config_window/page_requests.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace velune {
+namespace {
+
+TEST(RequestedTitle, TakesTheFirstTextUnchanged) {
+  const std::pair<std::string, std::optional<std::string>> cases[] = {
+      {R"(["Velune 设置"])", "Velune 设置"},
+      {R"(["first","second"])", "first"},
+      {R"([""])", ""},
+      {"[]", std::nullopt},
+      {"[42]", std::nullopt},
+      // No window title can hold U+0000; the call is ignored.
+      {R"(["a\u0000b"])", std::nullopt},
+  };
+  for (const auto& [request, expected] : cases) {
+    EXPECT_EQ(requested_title(request), expected) << request;
+  }
+}
+
+struct SaveRun {
+  std::string_view answer;
+  std::string output;
+  std::vector<StoredConfig> saved;
+};
+
+SaveRun run_save(std::string_view request, bool save_succeeds) {
+  SaveRun run;
+  std::ostringstream out;
+  run.answer = answer_save(request, out, [&](const StoredConfig& config) {
+    run.saved.push_back(config);
+    return save_succeeds;
+  });
+  run.output = out.str();
+  return run;
+}
+
+TEST(AnswerSave, StoresAnAcceptableRecordAndReportsTheResult) {
+  const std::string request =
+      R"(["{\"custom_sources\":[{\"name\":\"N\",\"uri\":\"U\"}],\"selected_uri\":\"U\"}"])";
+  const StoredConfig expected{{{"U", "N"}}, "U"};
+
+  const SaveRun ok = run_save(request, true);
+  EXPECT_EQ(ok.answer, "success");
+  EXPECT_EQ(ok.saved, std::vector<StoredConfig>{expected});
+  EXPECT_EQ(ok.output,
+            "Parsed StoredConfig: StoredConfig { custom_sources: [Source { uri: \"U\", name: "
+            "\"N\" }], selected_uri: \"U\" }\n");
+
+  const SaveRun failed = run_save(request, false);
+  EXPECT_EQ(failed.answer, "failed");
+  EXPECT_EQ(failed.saved.size(), 1u);
+}
+
+TEST(AnswerSave, RefusesWithoutPrintingOrStoring) {
+  for (const std::string_view request :
+       {"[]", "[1]", R"(["not json"])", R"(["{}"])", R"(["{\"custom_sources\":[]}"])", "garbage"}) {
+    const SaveRun run = run_save(request, true);
+    EXPECT_EQ(run.answer, "failed") << request;
+    EXPECT_TRUE(run.output.empty()) << request;
+    EXPECT_TRUE(run.saved.empty()) << request;
+  }
+}
+
+}  // namespace
+}  // namespace velune
