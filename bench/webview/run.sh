@@ -8,14 +8,11 @@ cd "$(dirname "$0")/../.."
 runs=${1:-15}
 build=${2:-build}
 
-cmake -S . -B "$build" -G Ninja -DVELUNE_WERROR=ON >/dev/null
-cmake --build "$build" --target webview_probe >/dev/null
-mkdir -p "$build/bench"
-cc -O2 -Wall -Wextra bench/webview/bare_webkit.c -o "$build/bench/bare_webkit" \
-  $(pkg-config --cflags --libs webkit2gtk-4.1)
+cmake -S . -B "$build" -G Ninja -DVELUNE_WERROR=ON -DVELUNE_BENCH=ON >/dev/null
+cmake --build "$build" --target webview_probe bare_webkit >/dev/null
 
 source scripts/xvfb.sh
 start_private_xvfb
 export NO_AT_BRIDGE=1
-node bench/webview/startup.js --probe "$build/tests/e2e/webview_probe" \
+node bench/webview/startup.js --probe "$build/tests/e2e/layers/webview_probe" \
   --bare "$build/bench/bare_webkit" --runs "$runs"

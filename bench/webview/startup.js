@@ -1,6 +1,6 @@
 // Start-up of a window through Velune's web-view layer, platform layer and
-// page host (tests/e2e/webview_probe), against a minimal WebKitGTK program
-// (bench/webview/bare_webkit.c) doing the same in the same run: open an
+// web-view handle (tests/e2e/layers/webview_probe), against a minimal
+// WebKitGTK program (bench/webview/bare_webkit.c) doing the same in the same run: open an
 // 800 x 600 window, load a page from a data address, and hear from the
 // page's first script. Figures per page size, medians of N runs each (the
 // two programs take turns), printed with the ratio ours / bare:
