@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# Runs every test of Velune: installs what is missing, builds, then runs the
-# unit tests (also under AddressSanitizer and UndefinedBehaviorSanitizer),
-# a bounded fuzzing run, the page tests, the browser tests in Chromium and
-# the end-to-end tests of the real program on a private X server.
+# Runs every test of Velune: installs what is missing, checks the C and C++
+# formatting, builds, then runs the unit tests (also under AddressSanitizer
+# and UndefinedBehaviorSanitizer), a bounded fuzzing run, the page tests, the
+# browser tests in Chromium and the end-to-end tests of the real program on a
+# private X server.
 set -euo pipefail
 cd "$(dirname "$0")"
 
 scripts/install-deps.sh
+scripts/check-format.sh
 scripts/build.sh
 
 # The display-free core again, built by clang with the sanitizers, with the

@@ -8,8 +8,8 @@ cd "$(dirname "$0")/.."
 packages=(
   build-essential cmake ninja-build pkg-config git
   libgtk-3-dev libwebkit2gtk-4.1-dev libfltk1.3-dev fluid libx11-dev libxtst-dev libxext-dev zlib1g-dev
-  nlohmann-json3-dev libicu-dev libssl-dev libgtest-dev
-  clang libclang-rt-dev
+  libicu-dev libssl-dev libgtest-dev
+  clang libclang-rt-dev clang-format
   xvfb xauth xdotool x11-utils x11-apps imagemagick
   chromium fonts-dejavu-core fonts-noto-cjk locales
   nodejs npm
