@@ -18,6 +18,9 @@ StoredConfig load_config();
 // Writes the file whole or not at all (the old file stays on failure).
 // Prints "Saving config: " and the file text first. True on success, and
 // also when there is no settings folder (then nothing is written).
+// Through a symbolic link the file it names is replaced. A file whose
+// content could not be used is kept aside first (one line on the error
+// stream names the copy); a failure says why on the error stream.
 bool save_config(const StoredConfig& config);
 
 }  // namespace velune

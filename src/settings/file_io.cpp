@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <random>
+#include <string>
 
 namespace velune {
 namespace {
@@ -48,18 +49,29 @@ struct TemporaryFile {
   int fd;
 };
 
+constexpr std::string_view kTemporaryMark = ".tmp-";
+
+std::error_code last_error() {
+  return {errno, std::generic_category()};
+}
+
 // A new, empty file beside the target with a name no one else uses.
-std::optional<TemporaryFile> create_temporary(const std::filesystem::path& target) {
+std::optional<TemporaryFile> create_temporary(const std::filesystem::path& target,
+                                              std::error_code& error) {
   std::random_device random;
   for (int attempt = 0; attempt < 16; ++attempt) {
     char suffix[24];
-    std::snprintf(suffix, sizeof suffix, ".tmp-%08x", random());
+    std::snprintf(suffix, sizeof suffix, "%s%08x", kTemporaryMark.data(), random());
     std::filesystem::path candidate = target;
     candidate += suffix;
     const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) return TemporaryFile{candidate, fd};
-    if (errno != EEXIST) return std::nullopt;
+    if (errno != EEXIST) {
+      error = last_error();
+      return std::nullopt;
+    }
   }
+  error = std::make_error_code(std::errc::file_exists);
   return std::nullopt;
 }
 
@@ -86,17 +98,67 @@ std::optional<std::string> read_whole_file(const std::filesystem::path& path) {
   }
 }
 
-bool replace_file(const std::filesystem::path& target, std::string_view contents) {
-  const auto temporary = create_temporary(target);
-  if (!temporary) return false;
+std::error_code replace_file(const std::filesystem::path& target, std::string_view contents) {
+  std::error_code error;
+  const auto temporary = create_temporary(target, error);
+  if (!temporary) return error;
   UniqueFd file(temporary->fd);
-  const bool written = write_all(file.get(), contents) && ::fsync(file.get()) == 0;
-  if (!file.close() || !written || ::rename(temporary->path.c_str(), target.c_str()) != 0) {
+  if (!write_all(file.get(), contents) || ::fsync(file.get()) != 0) error = last_error();
+  if (!file.close() && !error) error = last_error();
+  if (!error && ::rename(temporary->path.c_str(), target.c_str()) != 0) error = last_error();
+  if (error) {
     ::unlink(temporary->path.c_str());
-    return false;
+    return error;
   }
   sync_folder(target.parent_path());
-  return true;
+  return {};
+}
+
+std::filesystem::path resolve_links(const std::filesystem::path& path) {
+  std::filesystem::path current = path;
+  for (int hop = 0; hop < 40; ++hop) {
+    std::error_code error;
+    if (!std::filesystem::is_symlink(current, error)) return current;
+    const std::filesystem::path next = std::filesystem::read_symlink(current, error);
+    if (error) return current;
+    current = next.is_absolute() ? next : current.parent_path() / next;
+  }
+  return current;
+}
+
+void remove_stale_temporaries(const std::filesystem::path& target, std::chrono::seconds age) {
+  const std::string prefix = target.filename().string() + std::string(kTemporaryMark);
+  const auto now = std::filesystem::file_time_type::clock::now();
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(target.parent_path(), error)) {
+    if (!entry.path().filename().string().starts_with(prefix)) continue;
+    std::error_code ignored;
+    const auto written = std::filesystem::last_write_time(entry.path(), ignored);
+    if (!ignored && now - written > age) std::filesystem::remove(entry.path(), ignored);
+  }
+}
+
+std::optional<std::filesystem::path> keep_aside(const std::filesystem::path& file,
+                                                std::time_t now) {
+  std::tm local{};
+  localtime_r(&now, &local);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, ".bak-%Y%m%d-%H%M%S", &local);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::filesystem::path kept = file;
+    kept += stamp;
+    if (attempt > 0) kept += "-" + std::to_string(attempt);
+    if (::link(file.c_str(), kept.c_str()) == 0) return kept;
+    if (errno == EEXIST) continue;
+    // No hard links here (some file systems have none): a copy, which
+    // never replaces an existing file.
+    std::error_code error;
+    if (std::filesystem::copy_file(file, kept, std::filesystem::copy_options::none, error)) {
+      return kept;
+    }
+    if (error != std::errc::file_exists) return std::nullopt;
+  }
+  return std::nullopt;
 }
 
 }  // namespace velune

@@ -88,7 +88,7 @@ TEST_F(ConfigWindowTest, CancelAndTheCloseButtonLeaveTheFileAsItWas) {
 // A file the reading rules refuse counts as no file: the page gets the
 // defaults (only the built-in entry, nothing selected), the file stays as
 // it is until a save replaces it with a valid one.
-TEST_F(ConfigWindowTest, ARefusedFileShowsTheDefaultsAndASaveWritesAValidFile) {
+TEST_F(ConfigWindowTest, ARefusedFileShowsTheDefaultsAndASaveKeepsItAsideAndWritesAValidFile) {
   for (const char* refused : {"duplicate-key.json", "byte-order-mark.json"}) {
     SCOPED_TRACE(refused);
     write_config(fixture(refused));
@@ -111,6 +111,21 @@ TEST_F(ConfigWindowTest, ARefusedFileShowsTheDefaultsAndASaveWritesAValidFile) {
     click(buttons[2]);
     EXPECT_EQ(program->wait_for_exit(), exited_with(0)) << program_log();
     EXPECT_EQ(read_config(), fixture("default-selected.json"));
+
+    // The hand-edited file is not lost: its bytes stay beside the new one,
+    // and one line says where.
+    std::vector<std::filesystem::path> kept;
+    for (const auto& entry : std::filesystem::directory_iterator(config_path().parent_path())) {
+      if (entry.path().filename().string().starts_with("config.json.bak-")) {
+        kept.push_back(entry.path());
+      }
+    }
+    ASSERT_EQ(kept.size(), 1U) << program_log();
+    EXPECT_EQ(read_text_file(kept[0]), fixture(refused));
+    EXPECT_NE(program->standard_error().find("its content is kept in " + kept[0].string() + "\n"),
+              std::string::npos)
+        << program_log();
+    std::filesystem::remove(kept[0]);
   }
 }
 

@@ -8,11 +8,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <fstream>
+#include <iostream>
 #include <iterator>
+#include <stdexcept>
 
+#include "settings/file_io.h"
 #include "settings/stored_config_json.h"
 #include "support/environment_variable.h"
 #include "support/temp_dir.h"
@@ -43,6 +47,45 @@ std::vector<std::string> names_in(const fs::path& folder) {
   return names;
 }
 
+// The standard error stream of the process while it lives, through a pipe
+// (a pipe is no file, so a limit on file sizes does not cut it short).
+class StderrPipe {
+ public:
+  StderrPipe() {
+    std::fflush(stderr);
+    if (pipe(fds_) != 0) throw std::runtime_error("pipe failed");
+    saved_ = dup(STDERR_FILENO);
+    dup2(fds_[1], STDERR_FILENO);
+  }
+  StderrPipe(const StderrPipe&) = delete;
+  StderrPipe& operator=(const StderrPipe&) = delete;
+  ~StderrPipe() { restore(); }
+
+  // What was written, once the stream is back in place.
+  std::string text() {
+    restore();
+    std::string out;
+    char buffer[4096];
+    for (ssize_t count; (count = read(fds_[0], buffer, sizeof buffer)) > 0;) {
+      out.append(buffer, static_cast<std::size_t>(count));
+    }
+    return out;
+  }
+
+ private:
+  void restore() {
+    if (saved_ < 0) return;
+    std::cerr.flush();
+    std::fflush(stderr);
+    dup2(saved_, STDERR_FILENO);
+    close(saved_);
+    saved_ = -1;
+    close(fds_[1]);
+  }
+  int fds_[2] = {-1, -1};
+  int saved_ = -1;
+};
+
 const StoredConfig kSample{{{"https://example.com/", "Example"}, {"/home/me/page.html", "Page"}},
                            "/home/me/page.html"};
 
@@ -52,11 +95,16 @@ class ConfigFile : public testing::Test {
   fs::path velune_folder() const { return settings_.path() / "velune"; }
   fs::path config_path() const { return velune_folder() / "config.json"; }
 
-  // Saves with the standard output captured.
-  bool save_capturing(const StoredConfig& config, std::string& printed) {
+  // Saves with the standard output captured, and the error stream when
+  // asked for.
+  bool save_capturing(const StoredConfig& config, std::string& printed,
+                      std::string* errors = nullptr) {
+    StderrPipe error_stream;
     testing::internal::CaptureStdout();
     const bool saved = save_config(config);
     printed = testing::internal::GetCapturedStdout();
+    const std::string error_text = error_stream.text();
+    if (errors != nullptr) *errors = error_text;
     return saved;
   }
 
@@ -146,6 +194,117 @@ TEST_F(ConfigFile, AFileInPlaceOfTheVeluneFolderFailsTheSave) {
   EXPECT_EQ(read_file(velune_folder()), "not a folder");
 }
 
+// Files whose content a load could not use: a save keeps their bytes aside
+// under a name of their own before it writes the new file.
+TEST_F(ConfigFile, AFileThatCouldNotBeUsedIsKeptAsideBeforeASave) {
+  const std::string valid = file_text(kSample);
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"trailing comma", R"({"custom_sources":[{"uri":"u","name":"n"},],"selected_uri":""})"},
+      {"byte-order mark", "\xEF\xBB\xBF" + valid},
+      {"not UTF-8", "{\"custom_sources\":[],\"selected_uri\":\"\xC3\x28\"}"},
+      {"white space only", " \n"},
+  };
+  for (const auto& item : cases) {
+    fs::remove_all(velune_folder());
+    fs::create_directories(velune_folder());
+    write_file(config_path(), item.bytes);
+    std::string printed;
+    std::string errors;
+    ASSERT_TRUE(save_capturing(kSample, printed, &errors)) << item.name;
+    EXPECT_EQ(read_file(config_path()), valid) << item.name;
+    const std::vector<std::string> names = names_in(velune_folder());
+    ASSERT_EQ(names.size(), 2U) << item.name;
+    EXPECT_TRUE(names[1].starts_with("config.json.bak-")) << names[1];
+    EXPECT_EQ(read_file(velune_folder() / names[1]), item.bytes) << item.name;
+    EXPECT_EQ(errors, "velune: " + config_path().string() +
+                          " could not be read; its content is kept in " +
+                          (velune_folder() / names[1]).string() + "\n")
+        << item.name;
+  }
+}
+
+TEST_F(ConfigFile, AFileThatWasUsableOrEmptyIsReplacedWithoutACopy) {
+  fs::create_directories(velune_folder());
+  for (const std::string& before : {file_text({}), std::string()}) {
+    write_file(config_path(), before);
+    std::string printed;
+    std::string errors;
+    ASSERT_TRUE(save_capturing(kSample, printed, &errors));
+    EXPECT_EQ(names_in(velune_folder()), std::vector<std::string>{"config.json"});
+    EXPECT_EQ(errors, "");
+  }
+}
+
+TEST_F(ConfigFile, CopiesKeptAsideNeverReplaceOneAnother) {
+  fs::create_directories(velune_folder());
+  const std::time_t now = std::time(nullptr);
+  std::vector<fs::path> kept;
+  for (const char* bytes : {"first", "second", "third"}) {
+    write_file(config_path(), bytes);
+    const auto name = keep_aside(config_path(), now);
+    ASSERT_TRUE(name);
+    kept.push_back(*name);
+    fs::remove(config_path());  // a link to the same file would see the next write
+  }
+  EXPECT_EQ(read_file(kept[0]), "first");
+  EXPECT_EQ(read_file(kept[1]), "second");
+  EXPECT_EQ(read_file(kept[2]), "third");
+  EXPECT_EQ(kept[1], fs::path(kept[0].string() + "-1"));
+}
+
+// Dotfile managers keep the settings elsewhere and link to them.
+TEST_F(ConfigFile, ALinkedSettingsFileIsReplacedWhereItLivesAndTheLinkStays) {
+  const fs::path dotfiles = settings_.path() / "dotfiles";
+  const fs::path target = dotfiles / "velune.json";
+  const struct {
+    const char* name;
+    fs::path link_text;
+    bool through_second_link;
+    bool target_exists;
+  } cases[] = {
+      {"relative link", "../dotfiles/velune.json", false, true},
+      {"absolute link", target, false, true},
+      {"chain of two links", "second-link.json", true, true},
+      {"link to a file not there yet", "../dotfiles/velune.json", false, false},
+  };
+  for (const auto& item : cases) {
+    fs::remove_all(velune_folder());
+    fs::remove_all(dotfiles);
+    fs::create_directories(velune_folder());
+    fs::create_directories(dotfiles);
+    if (item.target_exists) write_file(target, file_text({}));
+    if (item.through_second_link) fs::create_symlink(target, velune_folder() / item.link_text);
+    fs::create_symlink(item.link_text, config_path());
+    std::string printed;
+    std::string errors;
+    ASSERT_TRUE(save_capturing(kSample, printed, &errors)) << item.name << errors;
+    EXPECT_TRUE(fs::is_symlink(config_path())) << item.name;
+    EXPECT_EQ(fs::read_symlink(config_path()), item.link_text) << item.name;
+    EXPECT_EQ(read_file(target), file_text(kSample)) << item.name;
+    EXPECT_EQ(names_in(dotfiles), std::vector<std::string>{"velune.json"}) << item.name;
+    EXPECT_EQ(load_config(), kSample) << item.name;
+  }
+}
+
+TEST_F(ConfigFile, StaleTemporaryFilesAreRemovedByTheNextSave) {
+  fs::create_directories(velune_folder());
+  const auto hour_ago = fs::file_time_type::clock::now() - std::chrono::hours(1);
+  const fs::path stale = velune_folder() / "config.json.tmp-0000dead";
+  const fs::path fresh = velune_folder() / "config.json.tmp-0000beef";
+  const fs::path unrelated = velune_folder() / "notes.tmp-00000001";
+  for (const fs::path& file : {stale, fresh, unrelated}) write_file(file, "partial");
+  fs::last_write_time(stale, hour_ago);
+  fs::last_write_time(unrelated, hour_ago);
+  std::string printed;
+  ASSERT_TRUE(save_capturing(kSample, printed));
+  EXPECT_FALSE(fs::exists(stale));
+  EXPECT_TRUE(fs::exists(fresh)) << "may belong to a save under way elsewhere";
+  EXPECT_TRUE(fs::exists(unrelated));
+}
+
 // Sends the standard output to /dev/null while it lives (a size limit on
 // files must not hit a captured or redirected standard output).
 class DiscardStdout {
@@ -178,6 +337,7 @@ TEST_F(ConfigFile, AWriteThatFailsPartWayLeavesTheOldFileWhole) {
   ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old_limit), 0);
   const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
   bool saved = true;
+  StderrPipe errors;
   {
     DiscardStdout discard;
     rlimit small = old_limit;
@@ -189,6 +349,8 @@ TEST_F(ConfigFile, AWriteThatFailsPartWayLeavesTheOldFileWhole) {
   std::signal(SIGXFSZ, old_handler);
 
   EXPECT_FALSE(saved);
+  EXPECT_EQ(errors.text(), "velune: the settings could not be saved to " + config_path().string() +
+                               ": File too large\n");
   EXPECT_EQ(read_file(config_path()), before);
   EXPECT_EQ(names_in(velune_folder()), std::vector<std::string>{"config.json"});
   EXPECT_EQ(load_config(), kSample);
