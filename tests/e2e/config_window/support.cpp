@@ -193,7 +193,7 @@ std::vector<Box> ConfigWindowTest::footer_buttons() {
   const Image image = shot();
   // Every button's top edge lies on the save button's top row.
   std::vector<Box> buttons;
-  for (Box run : runs_in_row(image, save.y, kPageWhite, 24)) {
+  for (Box run : runs_in_row(image, save.y, page_colour(image), 24)) {
     if (run.width < 30) continue;
     run.y = save.y;
     run.height = save.height;

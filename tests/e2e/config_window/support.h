@@ -85,8 +85,11 @@ class ConfigWindowTest : public DisplayTest {
   // Waits until the page has drawn its footer and gives the save button
   // (found by its colour, `primary`).
   Box wait_for_page();
-  // The footer's three buttons: add, cancel, save (left to right).
+  // The footer's three buttons: add, cancel, save (left to right), in
+  // either theme.
   std::vector<Box> footer_buttons();
+  // The page's own colour, in the container's padding left of the list.
+  Rgb page_colour(const Image& image) const { return image.pixel(8, window.height / 2); }
 
   // Entries of the list, from the top (0 is the first).
   static int row_center_y(int row) { return 40 + 40 * row; }

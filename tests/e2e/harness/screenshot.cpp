@@ -223,4 +223,22 @@ std::size_t pixels_unlike(const Image& image, const Box& area, Rgb colour, int t
   return count;
 }
 
+std::optional<Box> box_unlike(const Image& image, const Box& area, Rgb colour, int tolerance) {
+  const Box inside = clipped(image, area);
+  std::optional<Box> found;
+  for (int y = inside.y; y <= inside.bottom(); ++y) {
+    for (int x = inside.x; x <= inside.right(); ++x) {
+      if (is_near(image.pixel(x, y), colour, tolerance)) continue;
+      if (!found) {
+        found = Box{x, y, 1, 1};
+        continue;
+      }
+      const int left = std::min(found->x, x);
+      const int right = std::max(found->right(), x);
+      found = Box{left, found->y, right - left + 1, y - found->y + 1};
+    }
+  }
+  return found;
+}
+
 }  // namespace velune::e2e

@@ -60,6 +60,10 @@ std::vector<Box> runs_in_row(const Image& image, int y, Rgb background, int tole
 // some channel.
 std::size_t pixels_unlike(const Image& image, const Box& area, Rgb colour, int tolerance);
 
+// The smallest box around those pixels: what is drawn on a plain background
+// (a text's ink), if anything is.
+std::optional<Box> box_unlike(const Image& image, const Box& area, Rgb colour, int tolerance);
+
 // The rectangle of the screen (root coordinates); the whole screen without
 // a rectangle.
 Image capture(const XSession& session, int x, int y, int width, int height);
