@@ -11,7 +11,10 @@ packages=(
   libicu-dev libssl-dev libgtest-dev
   clang libclang-rt-dev clang-format
   xvfb xauth xdotool x11-utils x11-apps imagemagick
-  chromium fonts-dejavu-core fonts-noto-cjk locales
+  chromium locales
+  # The configuration page's fonts: DejaVu Sans for its text and its line
+  # metrics in every language, Noto Sans CJK SC for the Chinese characters.
+  fonts-dejavu-core fonts-noto-cjk
   nodejs npm
 )
 
