@@ -4,6 +4,9 @@
 // "Save and close". The path must arrive in the page exactly as the dialog
 // gave it, whatever the file name holds, and the screen saver then shows
 // that file.
+#include <chrono>
+#include <cstdlib>
+
 #include "config_window/support.h"
 
 namespace velune::e2e {
@@ -57,6 +60,29 @@ constexpr Rgb kPurple{128, 64, 160};
 
 class ConfigWindowChooserTest : public ConfigWindowTest {
  protected:
+  // Keys reach the page one at a time, under load well after XTest sent them:
+  // waits until the text inside the field has stopped changing, its right end
+  // staying put (give or take the blinking caret) for 600 ms.
+  bool wait_for_text_to_settle(const Box& field) const {
+    const Box inside{field.x + 8, field.y + 6, field.width - 16, field.height - 12};
+    const auto text_end = [&] {
+      const Image image = shot();
+      const auto ink = box_unlike(image, inside, image.pixel(inside.x, inside.y), 40);
+      return ink ? ink->right() : -1;
+    };
+    int settled_end = text_end();
+    auto settled_since = std::chrono::steady_clock::now();
+    return wait_until([&] {
+      const int end = text_end();
+      const auto now = std::chrono::steady_clock::now();
+      if (std::abs(end - settled_end) > 3) {
+        settled_end = end;
+        settled_since = now;
+      }
+      return now - settled_since >= milliseconds{600};
+    });
+  }
+
   // Opens the add dialog and gives its "Add" button.
   Box open_add_dialog() {
     const std::vector<Box> buttons = footer_buttons();
@@ -107,12 +133,15 @@ TEST_F(ConfigWindowChooserTest, AFileChosenInTheDialogIsAddedUnderItsExactPath) 
     wait_for_page();
 
     const Box add = open_add_dialog();
-    if (item.typed != nullptr) keyboard->type(item.typed);
-    const Image before = shot();
-    const std::optional<Box> choose = button_above(before, add);
+    const std::optional<Box> choose = button_above(shot(), add);
     ASSERT_TRUE(choose) << "no button above \"Add\"";
     // The address field: left of the choose button, on its row.
     const Box field{20, choose->y, choose->x - 28, choose->height};
+    if (item.typed != nullptr) {
+      keyboard->type(item.typed);
+      EXPECT_TRUE(wait_for_text_to_settle(field)) << "the typed text kept changing";
+    }
+    const Image before = shot();
 
     click(*choose);
     const WindowInfo chooser = wait_for_chooser();
