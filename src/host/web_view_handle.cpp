@@ -132,6 +132,10 @@ void set_base_colour(const WebView& view, Colour colour) {
                webview_set_base_color(view->handle, colour.red, colour.green, colour.blue));
 }
 
+void confine_page(const WebView& view) {
+  check_status("webview_confine_page", webview_confine_page(view->handle));
+}
+
 void set_size(const WebView& view, int width, int height) {
   check_status("webview_set_size",
                webview_set_size(view->handle, width, height, WEBVIEW_HINT_NONE));

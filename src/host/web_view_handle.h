@@ -68,6 +68,10 @@ inline constexpr Colour kBlack{0, 0, 0};
 inline constexpr Colour kWhite{255, 255, 255};
 void set_base_colour(const WebView& view, Colour colour);
 
+// Keeps the page inside its window (see webview_confine_page): no printing,
+// no script dialogs, no downloads, no context menu.
+void confine_page(const WebView& view);
+
 void set_size(const WebView& view, int width, int height);  // no size hint
 void set_title(const WebView& view, std::string_view title);
 

@@ -38,6 +38,8 @@ void run_screen_saver(std::optional<platform::ForeignWindow> parent) {
   set_size(view, screen.width, screen.height);
   set_title(view, kWindowTitle);
   set_base_colour(view, kBlack);
+  // A saver's page stays inside its window whatever it tries.
+  confine_page(view);
 
   if (!parent) {
     platform::cover_monitor(window, screen);

@@ -9,8 +9,13 @@ namespace {
 // Captures what it needs at document start, before the page's own scripts
 // can replace JSON or window.webkit. A call's id carries a per-document
 // nonce, so a late answer meant for an earlier document settles nothing.
+// Every message carries the instance's token, which only this closure
+// holds: the message channel is open to every frame of the page, and posts
+// from anywhere else (a cross-origin frame) are ignored by the program.
+// TOKEN stands for the token's string literal.
 constexpr std::string_view kBridgeScript = R"JS((function () {
   "use strict";
+  var token = TOKEN;
   if (Object.prototype.hasOwnProperty.call(window, "__velune_bridge__")) return;
   var channel = window.webkit.messageHandlers.veluneBridge;
   var post = channel.postMessage.bind(channel);
@@ -34,7 +39,7 @@ constexpr std::string_view kBridgeScript = R"JS((function () {
       var id = nonce + "-" + sequence;
       return new Promise(function (resolve, reject) {
         pending.set(id, { resolve: resolve, reject: reject });
-        post({ name: name, id: id, request: request });
+        post({ name: name, id: id, request: request, token: token });
       });
     };
   }
@@ -66,8 +71,11 @@ constexpr std::string_view kSettleCallBody =
 
 }  // namespace
 
-std::string_view bridge_script() {
-  return kBridgeScript;
+std::string bridge_script(std::string_view token) {
+  constexpr std::string_view kPlaceholder = "TOKEN";
+  std::string script(kBridgeScript);
+  script.replace(script.find(kPlaceholder), kPlaceholder.size(), js_string_literal(token));
+  return script;
 }
 
 std::string binding_script(std::string_view name) {

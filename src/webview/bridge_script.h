@@ -11,8 +11,9 @@ namespace velune::webview {
 inline constexpr const char* kMessageChannel = "veluneBridge";
 
 // Runs first in every document: sets up window.__velune_bridge__, which
-// makes bound functions and settles their promises.
-std::string_view bridge_script();
+// makes bound functions and settles their promises. Every call it posts
+// carries the token, which no other script of the page can read.
+std::string bridge_script(std::string_view token);
 
 // Defines window[name] as a bound function in a document that has the
 // bridge.

@@ -1,8 +1,8 @@
 /* Velune's web-view layer: a small C interface for one top-level window
  * holding one web view, with a message loop and a page bridge.
  *
- * Only what the program uses is offered, plus one call of its own
- * (webview_set_base_color). This tree has one backend behind the header,
+ * Only what the program uses is offered, plus calls of its own
+ * (webview_set_base_color, webview_confine_page). This tree has one backend behind the header,
  * GTK 3 with WebKitGTK 4.1; nothing of it shows through the header.
  *
  * Threading: every function must be called on the thread that created the
@@ -91,6 +91,12 @@ webview_error_t webview_set_title(webview_t w, const char* title);
 webview_error_t webview_set_base_color(webview_t w, unsigned char red, unsigned char green,
                                        unsigned char blue);
 webview_error_t webview_set_size(webview_t w, int width, int height, webview_hint_t hints);
+
+/* Keeps the page inside its window, as a screen saver's must stay: from now
+ * on it cannot print, open script dialogs (an alert is dismissed, a confirm
+ * answered false, a prompt answered with null), download anything, or show
+ * a context menu. */
+webview_error_t webview_confine_page(webview_t w);
 
 /* Loads the page at the address (any scheme the engine knows, data:
  * addresses of several megabytes included) or at an absolute file path. */

@@ -3,6 +3,7 @@
 // channel.
 #include <glib-unix.h>
 #include <gtk/gtk.h>
+#include <sys/random.h>
 #include <webkit2/webkit2.h>
 
 #include <csignal>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "webview/bridge_script.h"
+#include "webview/confined_page.h"
 #include "webview/webview.h"
 
 namespace {
@@ -39,6 +41,7 @@ struct Instance {
   std::set<std::string, std::less<>> open_calls;
   std::vector<guint> stop_signal_sources;
   gulong message_handler = 0;
+  std::string token;  // what the bridge's calls carry; see bridge_script()
 };
 
 Instance* instance_of(webview_t w) {
@@ -88,11 +91,13 @@ std::optional<std::string> string_property(JSCValue* object, const char* name) {
   return text;
 }
 
-// A call from the page: {name, id, request}, all texts.
+// A call from the page: {name, id, request, token}, all texts. Only the
+// bridge script of the top document knows the token.
 void on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
   auto* instance = static_cast<Instance*>(data);
   JSCValue* message = webkit_javascript_result_get_js_value(result);
   if (!jsc_value_is_object(message)) return;
+  if (string_property(message, "token") != instance->token) return;
   const auto name = string_property(message, "name");
   const auto id = string_property(message, "id");
   const auto request = string_property(message, "request");
@@ -103,6 +108,23 @@ void on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* result
   instance->open_calls.insert(*id);
   // The handler may destroy the instance: nothing of it is touched after.
   binding.fn(id->c_str(), request->c_str(), binding.arg);
+}
+
+// 128 random bits from the kernel, as hexadecimal.
+std::string random_token() {
+  unsigned char bytes[16] = {};
+  std::size_t filled = 0;
+  while (filled < sizeof bytes) {
+    const ssize_t got = getrandom(bytes + filled, sizeof bytes - filled, 0);
+    if (got > 0) filled += static_cast<std::size_t>(got);
+  }
+  std::string token;
+  for (const unsigned char byte : bytes) {
+    char hex[3];
+    g_snprintf(hex, sizeof hex, "%02x", byte);
+    token += hex;
+  }
+  return token;
 }
 
 void add_start_script(WebKitUserContentManager* content, const char* source) {
@@ -138,7 +160,8 @@ webview_t webview_create(int debug, void* window) {
   instance->message_handler =
       g_signal_connect(instance->content, message_signal.c_str(),
                        reinterpret_cast<GCallback>(&on_script_message), instance.get());
-  add_start_script(instance->content, std::string(bridge_script()).c_str());
+  instance->token = random_token();
+  add_start_script(instance->content, bridge_script(instance->token).c_str());
 
   GtkWidget* view = webkit_web_view_new_with_user_content_manager(instance->content);
   instance->view = WEBKIT_WEB_VIEW(view);
@@ -222,6 +245,13 @@ webview_error_t webview_set_base_color(webview_t w, unsigned char red, unsigned 
   if (const auto status = check_usable(instance); status != WEBVIEW_ERROR_OK) return status;
   const GdkRGBA colour{red / 255.0, green / 255.0, blue / 255.0, 1.0};
   webkit_web_view_set_background_color(instance->view, &colour);
+  return WEBVIEW_ERROR_OK;
+}
+
+webview_error_t webview_confine_page(webview_t w) {
+  const Instance* instance = instance_of(w);
+  if (const auto status = check_usable(instance); status != WEBVIEW_ERROR_OK) return status;
+  velune::webview::confine_page(instance->view);
   return WEBVIEW_ERROR_OK;
 }
 

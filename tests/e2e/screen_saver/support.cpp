@@ -23,13 +23,6 @@ std::string replace_all(std::string text, std::string_view from, std::string_vie
   return text;
 }
 
-bool close_to(Rgb a, Rgb b, int tolerance) {
-  const auto near = [tolerance](std::uint8_t one, std::uint8_t other) {
-    return std::abs(static_cast<int>(one) - static_cast<int>(other)) <= tolerance;
-  };
-  return near(a.red, b.red) && near(a.green, b.green) && near(a.blue, b.blue);
-}
-
 }  // namespace
 
 Point seen_square(Input input) {
@@ -128,8 +121,7 @@ Rgb SaverTest::pixel(int left, int top) const {
 }
 
 bool SaverTest::wait_for_pixel(int left, int top, Rgb colour, milliseconds timeout) const {
-  return wait_until([&] { return close_to(pixel(left, top), colour, 2); }, timeout,
-                    milliseconds{5});
+  return wait_until([&] { return is_near(pixel(left, top), colour, 2); }, timeout, milliseconds{5});
 }
 
 bool SaverTest::still_running_after(milliseconds span) {

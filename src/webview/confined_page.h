@@ -1,0 +1,14 @@
+// What a screen saver's page may not do beyond its window. Internal to the
+// GTK backend of the web-view layer.
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+namespace velune::webview {
+
+// From now on the view's pages cannot print, open script dialogs (an alert
+// is dismissed, a confirm answered false, a prompt answered with null),
+// download anything, or show a context menu.
+void confine_page(WebKitWebView* view);
+
+}  // namespace velune::webview
