@@ -22,6 +22,11 @@ PageChoice default_page(const AssetLookup& lookup, std::vector<std::string> erro
 
 PageChoice choose_page(std::string_view selected_uri, const AssetLookup& lookup) {
   if (selected_uri.empty()) return default_page(lookup, {});
+  // No address can hold U+0000 (a settings file may, as "\u0000"): shown
+  // as the default saver rather than ending the run.
+  if (selected_uri.find('\0') != std::string_view::npos) {
+    return default_page(lookup, {std::string(kUnloadableSelection)});
+  }
   if (!selected_uri.starts_with(kBuiltinPrefix)) return {std::string(selected_uri), {}};
 
   // A configuration written by another build may name a page this one lacks.

@@ -11,6 +11,10 @@ namespace velune {
 
 inline constexpr std::string_view kDefaultSaverPath = "screensavers/default/index.html";
 
+inline constexpr std::string_view kUnloadableSelection =
+    "velune: the selected address holds U+0000 and cannot be loaded; showing the default screen "
+    "saver";
+
 // Finds a built-in file's bytes by its asset path.
 using AssetLookup = std::function<std::optional<std::string_view>(std::string_view path)>;
 
@@ -22,7 +26,8 @@ struct PageChoice {
 // Empty selection: the default saver. An address that begins with
 // "screensavers/" (byte for byte): that built-in page, or the default saver
 // when it is missing or not UTF-8, so that the full-screen window never
-// stays invisible. Anything else: the address exactly as stored.
+// stays invisible. An address holding U+0000: the default saver and a
+// line that says why. Anything else: the address exactly as stored.
 PageChoice choose_page(std::string_view selected_uri, const AssetLookup& lookup);
 
 }  // namespace velune

@@ -49,6 +49,13 @@ TEST(ChoosePage, FollowsTheSelection) {
       {"screensavers/broken/index.html",
        data_address(kDefaultPage),
        {"Fatal: Bundled screensaver not valid UTF-8!"}},
+      // No address can hold U+0000.
+      {std::string("https://example.org/\0x", 22),
+       data_address(kDefaultPage),
+       {std::string(kUnloadableSelection)}},
+      {std::string("screensavers/other/index.html\0", 30),
+       data_address(kDefaultPage),
+       {std::string(kUnloadableSelection)}},
   };
   for (const ChoiceCase& choice : cases) {
     const PageChoice result = choose_page(choice.selected, kStore);
