@@ -10,6 +10,9 @@
 namespace velune {
 namespace {
 
+// The program's own folder inside each base folder.
+constexpr const char* kProgramFolder = "velune";
+
 // The home folder in the password database entry of the current user.
 std::optional<std::string> account_home_folder() {
   long suggested = sysconf(_SC_GETPW_R_SIZE_MAX);
@@ -29,22 +32,54 @@ std::optional<std::string> account_home_folder() {
 
 }  // namespace
 
-std::optional<std::filesystem::path> xdg_config_folder(
-    const char* xdg_config_home, const char* home,
+std::optional<std::filesystem::path> xdg_base_folder(
+    XdgBase base, const char* xdg_value, const char* home,
     const std::function<std::optional<std::string>()>& account_home) {
-  if (xdg_config_home != nullptr) {
-    std::filesystem::path folder(xdg_config_home);
+  if (xdg_value != nullptr) {
+    std::filesystem::path folder(xdg_value);
     // Relative values are to be ignored by the XDG rules.
     if (folder.is_absolute()) return folder;
   }
-  if (home != nullptr && *home != '\0') return std::filesystem::path(home) / ".config";
-  if (const auto folder = account_home()) return std::filesystem::path(*folder) / ".config";
+  std::filesystem::path under_home;
+  switch (base) {
+    case XdgBase::config:
+      under_home = ".config";
+      break;
+    case XdgBase::data:
+      under_home = ".local/share";
+      break;
+    case XdgBase::cache:
+      under_home = ".cache";
+      break;
+  }
+  if (home != nullptr && *home != '\0') return std::filesystem::path(home) / under_home;
+  if (const auto folder = account_home()) return std::filesystem::path(*folder) / under_home;
   return std::nullopt;
+}
+
+std::optional<std::filesystem::path> xdg_config_folder(
+    const char* xdg_config_home, const char* home,
+    const std::function<std::optional<std::string>()>& account_home) {
+  return xdg_base_folder(XdgBase::config, xdg_config_home, home, account_home);
 }
 
 std::optional<std::filesystem::path> roaming_settings_folder() {
   return xdg_config_folder(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"),
                            account_home_folder);
+}
+
+std::optional<WebsiteDataFolders> website_data_folders_from(
+    const char* xdg_data_home, const char* xdg_cache_home, const char* home,
+    const std::function<std::optional<std::string>()>& account_home) {
+  const auto data = xdg_base_folder(XdgBase::data, xdg_data_home, home, account_home);
+  const auto cache = xdg_base_folder(XdgBase::cache, xdg_cache_home, home, account_home);
+  if (!data || !cache) return std::nullopt;
+  return WebsiteDataFolders{*data / kProgramFolder, *cache / kProgramFolder};
+}
+
+std::optional<WebsiteDataFolders> website_data_folders() {
+  return website_data_folders_from(std::getenv("XDG_DATA_HOME"), std::getenv("XDG_CACHE_HOME"),
+                                   std::getenv("HOME"), account_home_folder);
 }
 
 }  // namespace velune
