@@ -1,9 +1,11 @@
 /* Velune's web-view layer: a small C interface for one top-level window
  * holding one web view, with a message loop and a page bridge.
  *
- * Only what the program uses is offered, plus calls of its own
- * (webview_set_base_color, webview_confine_page). This tree has one backend behind the header,
- * GTK 3 with WebKitGTK 4.1; nothing of it shows through the header.
+ * Only what the program uses is offered, plus a few calls of its own, marked
+ * "Extension" below: a base colour, a page kept inside its window, website
+ * data that lasts, and a title that follows the page. This tree has one
+ * backend behind the header, GTK 3 with WebKitGTK 4.1; nothing of it shows
+ * through the header.
  *
  * Threading: every function must be called on the thread that created the
  * instance, which is also the thread that runs webview_run. Bound handlers
@@ -60,6 +62,21 @@ typedef enum {
  * text ("[]" without arguments), and the context given to webview_bind. */
 typedef void (*webview_bind_fn)(const char* id, const char* req, void* arg);
 
+/* Extension: where the website data of the instances created from now on
+ * is kept. They all share one store, and so one sign-in: cookies (in an
+ * SQLite file, "cookies.sqlite", in data_folder), local storage, IndexedDB
+ * and the pages' other data in data_folder, the HTTP cache in
+ * cache_folder. Both must be absolute paths of existing folders: the layer
+ * makes what it keeps inside them, never the folders, and never changes
+ * their permissions. With both NULL the store is kept in memory, for the
+ * run only. Without any call, instances use the engine's default store,
+ * which keeps cookies in memory only.
+ * Instances created before a call keep the store they have. A text that is
+ * not UTF-8, a relative path, or one folder without the other gives
+ * WEBVIEW_ERROR_INVALID_ARGUMENT and changes nothing. May be called before
+ * any instance exists, and needs no display. */
+webview_error_t webview_set_data_folders(const char* data_folder, const char* cache_folder);
+
 /* Creates an instance with its own top-level window. The window is created
  * but not shown: it appears only when the program shows it (for example
  * through the platform layer), so it can be styled or re-parented first.
@@ -85,17 +102,23 @@ void* webview_get_native_handle(webview_t w, webview_native_handle_kind_t kind);
 
 webview_error_t webview_set_title(webview_t w, const char* title);
 
-/* The colour the view shows where its page draws nothing: white, as in a
- * browser, until it is set. A screen saver draws black while its window is
- * transparent, so the frame it shows when it turns opaque is never white. */
+/* Extension: from now on the window's title is the title of the page shown,
+ * following it as it changes; while the page has no title (or an empty
+ * one) it is the title last given with webview_set_title. */
+webview_error_t webview_follow_page_title(webview_t w);
+
+/* Extension: the colour the view shows where its page draws nothing: white,
+ * as in a browser, until it is set. A screen saver draws black while its
+ * window is transparent, so the frame it shows when it turns opaque is
+ * never white. */
 webview_error_t webview_set_base_color(webview_t w, unsigned char red, unsigned char green,
                                        unsigned char blue);
 webview_error_t webview_set_size(webview_t w, int width, int height, webview_hint_t hints);
 
-/* Keeps the page inside its window, as a screen saver's must stay: from now
- * on it cannot print, open script dialogs (an alert is dismissed, a confirm
- * answered false, a prompt answered with null), download anything, or show
- * a context menu. */
+/* Extension: keeps the page inside its window, as a screen saver's must
+ * stay: from now on it cannot print, open script dialogs (an alert is
+ * dismissed, a confirm answered false, a prompt answered with null),
+ * download anything, or show a context menu. */
 webview_error_t webview_confine_page(webview_t w);
 
 /* Loads the page at the address (any scheme the engine knows, data:

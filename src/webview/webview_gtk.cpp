@@ -1,6 +1,7 @@
 // The web-view layer over GTK 3 and WebKitGTK 4.1: one GtkWindow holding one
 // WebKitWebView, a GMainLoop, and the binding bridge over a script message
-// channel.
+// channel; the views made after webview_set_data_folders share one
+// WebKitWebContext, and with it one store of website data.
 #include <glib-unix.h>
 #include <gtk/gtk.h>
 #include <sys/random.h>
@@ -31,10 +32,62 @@ struct Binding {
   void* arg = nullptr;
 };
 
+// One reference to a GObject, given back when the holder goes.
+struct GObjectUnref {
+  void operator()(gpointer object) const { g_object_unref(object); }
+};
+using ContextRef = std::unique_ptr<WebKitWebContext, GObjectUnref>;
+
+// The store of website data that instances created from now on get (see
+// webview_set_data_folders). The context is made by the first of them,
+// once there is a display, and shared by the rest.
+struct DataStoreChoice {
+  bool chosen = false;                     // else the engine's default store
+  std::optional<std::string> data_folder;  // nothing: kept in memory
+  std::string cache_folder;
+  ContextRef context;
+};
+
+DataStoreChoice& data_store_choice() {
+  static DataStoreChoice choice;
+  return choice;
+}
+
+WebKitWebContext* context_keeping_data_in(const std::string& data_folder,
+                                          const std::string& cache_folder) {
+  WebKitWebsiteDataManager* manager =
+      webkit_website_data_manager_new("base-data-directory", data_folder.c_str(),
+                                      "base-cache-directory", cache_folder.c_str(), nullptr);
+  WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(manager);
+  // Without a file, the engine keeps cookies in memory only.
+  gchar* cookie_file = g_build_filename(data_folder.c_str(), "cookies.sqlite", nullptr);
+  webkit_cookie_manager_set_persistent_storage(
+      webkit_website_data_manager_get_cookie_manager(manager), cookie_file,
+      WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+  g_free(cookie_file);
+  g_object_unref(manager);  // the context holds its own reference
+  return context;
+}
+
+// The chosen store's context, made on first use; null for the default store.
+WebKitWebContext* chosen_context() {
+  DataStoreChoice& choice = data_store_choice();
+  if (!choice.chosen) return nullptr;
+  if (!choice.context) {
+    choice.context.reset(choice.data_folder
+                             ? context_keeping_data_in(*choice.data_folder, choice.cache_folder)
+                             : webkit_web_context_new_ephemeral());
+  }
+  return choice.context.get();
+}
+
 struct Instance {
   GtkWidget* window = nullptr;                  // null once the window is destroyed
   WebKitWebView* view = nullptr;                // lives inside the window
   WebKitUserContentManager* content = nullptr;  // our own reference
+  ContextRef context;             // the shared store's, while the view may use it; else null
+  std::string own_title;          // the title given by the program
+  gulong page_title_handler = 0;  // while the window follows the page's title
   GMainLoop* loop = nullptr;
   bool stopped = false;  // terminated, or the window is gone
   std::map<std::string, Binding, std::less<>> bindings;
@@ -65,8 +118,27 @@ void stop(Instance* instance) {
   if (g_main_loop_is_running(instance->loop)) g_main_loop_quit(instance->loop);
 }
 
+// The page's title while following it and the page has one, else the
+// program's own.
+void show_title(const Instance* instance) {
+  const gchar* page_title =
+      instance->page_title_handler != 0 ? webkit_web_view_get_title(instance->view) : nullptr;
+  const bool from_page = page_title != nullptr && *page_title != '\0';
+  gtk_window_set_title(GTK_WINDOW(instance->window),
+                       from_page ? page_title : instance->own_title.c_str());
+}
+
+void on_page_title_changed(WebKitWebView*, GParamSpec*, gpointer data) {
+  show_title(static_cast<const Instance*>(data));
+}
+
 void on_window_destroyed(GtkWidget*, gpointer data) {
   auto* instance = static_cast<Instance*>(data);
+  // The view goes with the window, perhaps later than the instance.
+  if (instance->page_title_handler != 0) {
+    g_signal_handler_disconnect(instance->view, instance->page_title_handler);
+    instance->page_title_handler = 0;
+  }
   instance->window = nullptr;
   instance->view = nullptr;
   stop(instance);
@@ -144,6 +216,21 @@ void run_in_page(WebKitWebView* view, const char* script) {
 
 extern "C" {
 
+webview_error_t webview_set_data_folders(const char* data_folder, const char* cache_folder) {
+  const bool in_memory = data_folder == nullptr && cache_folder == nullptr;
+  if (!in_memory) {
+    for (const char* folder : {data_folder, cache_folder}) {
+      if (!is_text(folder) || !g_path_is_absolute(folder)) return WEBVIEW_ERROR_INVALID_ARGUMENT;
+    }
+  }
+  DataStoreChoice& choice = data_store_choice();
+  choice.chosen = true;
+  choice.data_folder = in_memory ? std::nullopt : std::optional<std::string>(data_folder);
+  choice.cache_folder = in_memory ? std::string() : std::string(cache_folder);
+  choice.context.reset();  // instances made already hold their own reference
+  return WEBVIEW_ERROR_OK;
+}
+
 webview_t webview_create(int debug, void* window) {
   // Only a window of our own is offered.
   if (window != nullptr) return nullptr;
@@ -163,7 +250,14 @@ webview_t webview_create(int debug, void* window) {
   instance->token = random_token();
   add_start_script(instance->content, bridge_script(instance->token).c_str());
 
-  GtkWidget* view = webkit_web_view_new_with_user_content_manager(instance->content);
+  GtkWidget* view = nullptr;
+  if (WebKitWebContext* context = chosen_context()) {
+    instance->context.reset(WEBKIT_WEB_CONTEXT(g_object_ref(context)));
+    view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
+                                   "user-content-manager", instance->content, nullptr));
+  } else {
+    view = webkit_web_view_new_with_user_content_manager(instance->content);
+  }
   instance->view = WEBKIT_WEB_VIEW(view);
   // WebKit's default rendering policy serves: pages render under Xvfb
   // without a GPU as on a desktop.
@@ -191,6 +285,7 @@ webview_error_t webview_destroy(webview_t w) {
   g_signal_handler_disconnect(instance->content, instance->message_handler);
   webkit_user_content_manager_unregister_script_message_handler(instance->content, kMessageChannel);
   if (instance->window != nullptr) {
+    g_signal_handlers_disconnect_by_data(instance->view, instance);
     g_signal_handlers_disconnect_by_data(instance->window, instance);
     gtk_widget_destroy(instance->window);
   }
@@ -232,10 +327,23 @@ void* webview_get_native_handle(webview_t w, webview_native_handle_kind_t kind) 
 }
 
 webview_error_t webview_set_title(webview_t w, const char* title) {
-  const Instance* instance = instance_of(w);
+  Instance* instance = instance_of(w);
   if (const auto status = check_usable(instance); status != WEBVIEW_ERROR_OK) return status;
   if (!is_text(title)) return WEBVIEW_ERROR_INVALID_ARGUMENT;
-  gtk_window_set_title(GTK_WINDOW(instance->window), title);
+  instance->own_title = title;
+  show_title(instance);
+  return WEBVIEW_ERROR_OK;
+}
+
+webview_error_t webview_follow_page_title(webview_t w) {
+  Instance* instance = instance_of(w);
+  if (const auto status = check_usable(instance); status != WEBVIEW_ERROR_OK) return status;
+  if (instance->page_title_handler == 0) {
+    instance->page_title_handler =
+        g_signal_connect(instance->view, "notify::title",
+                         reinterpret_cast<GCallback>(&on_page_title_changed), instance);
+  }
+  show_title(instance);
   return WEBVIEW_ERROR_OK;
 }
 
