@@ -7,6 +7,7 @@
 #include "config_window/page_requests.h"
 #include "host/process_exit.h"
 #include "host/web_view_handle.h"
+#include "host/website_data.h"
 #include "settings/builtin_catalogue.h"
 #include "settings/config_file.h"
 #include "settings/stored_config_json.h"
@@ -62,6 +63,8 @@ void load_page(const WebView& view) {
 }  // namespace
 
 void run_config_window() {
+  // The page keeps nothing, so the sign-ins' folders stay the saver's own.
+  keep_website_data_in_memory();
   const WebView view = create_web_view();
   platform::center_window(native_window(view), kWindowWidth, kWindowHeight, false);
   set_size(view, kWindowWidth, kWindowHeight);

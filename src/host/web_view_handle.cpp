@@ -146,6 +146,10 @@ void set_title(const WebView& view, std::string_view title) {
   check_status("webview_set_title", webview_set_title(view->handle, text.c_str()));
 }
 
+void follow_page_title(const WebView& view) {
+  check_status("webview_follow_page_title", webview_follow_page_title(view->handle));
+}
+
 void bind_function(const WebView& view, std::string_view name, BindingHandler handler) {
   const std::string text = c_text("webview_bind", name);
   auto slot = std::make_unique<BindingHandler>(std::move(handler));

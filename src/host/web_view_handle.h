@@ -74,6 +74,9 @@ void confine_page(const WebView& view);
 
 void set_size(const WebView& view, int width, int height);  // no size hint
 void set_title(const WebView& view, std::string_view title);
+// From now on the window is titled after its page, as the page's title
+// changes; while the page has none, it shows the title given by set_title.
+void follow_page_title(const WebView& view);
 
 // Binds window[name]. Handlers run on the loop's thread; a WebViewError
 // inside one ends the process abnormally. A handler that acts on the window

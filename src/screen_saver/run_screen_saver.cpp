@@ -2,6 +2,7 @@
 
 #include "host/process_exit.h"
 #include "host/web_view_handle.h"
+#include "host/website_data.h"
 #include "screen_saver/source_loading.h"
 #include "settings/config_file.h"
 
@@ -27,6 +28,8 @@ void on_quit(bool is_preview) {
 }  // namespace
 
 void run_screen_saver(std::optional<platform::ForeignWindow> parent) {
+  // Before any view: every view made after shares the lasting sign-ins.
+  keep_website_data();
   const WebView view = create_web_view();
   const platform::NativeWindow window = native_window(view);
 

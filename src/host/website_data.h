@@ -1,0 +1,22 @@
+// The pages' website data that lasts between runs: what a sign-in leaves
+// (cookies), local storage, IndexedDB and the HTTP cache, kept for the
+// current user in "velune" in the XDG data folder and in the XDG cache
+// folder, both private to the user (mode 0700).
+#pragma once
+
+namespace velune {
+
+// Makes the web views created from now on share that store, so every window
+// of a run and every run see the same sign-in. A mode calls it before it
+// creates its views. When the folders cannot be had or made private, says
+// why on the error stream and keeps the data in memory for this run only.
+// Throws WebViewError when the web-view layer refuses the folders.
+void keep_website_data();
+
+// Makes the web views created from now on keep their website data in memory
+// for this run only: for a window whose own page needs none, and which so
+// leaves nothing in the user's folders (the engine's default store would
+// make them under the program's name, open to others).
+void keep_website_data_in_memory();
+
+}  // namespace velune
