@@ -3,6 +3,9 @@
 //   velune /s          show the screen saver full screen
 //   velune /p <id>     draw it inside the window with that id (a preview)
 //   velune /c          open the configuration window (also anything else)
+//   velune --open <address>
+//                      the page in an ordinary window, to sign in once to
+//                      what the screen saver shows (same website data)
 
 #include <cstdlib>
 #include <iostream>
@@ -14,6 +17,7 @@
 #include "config_window/config_window.h"
 #include "host/process_exit.h"
 #include "host/web_view_handle.h"
+#include "open_window/open_window.h"
 #include "platform/window_services.h"
 #include "screen_saver/run_screen_saver.h"
 #include "text/utf8.h"
@@ -26,12 +30,20 @@ struct HandOver {
   void operator()(const velune::PreviewMode& preview) const {
     velune::run_screen_saver(preview.parent);
   }
+  void operator()(const velune::OpenMode& open) const { velune::run_open_window(open.address); }
+  // Answered in main before any hand-over.
+  void operator()(const velune::UsageError&) const {}
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
   std::vector<std::string> arguments(argv, argv + argc);
+  const velune::Mode mode = velune::choose_mode(arguments);
+  if (const auto* usage = std::get_if<velune::UsageError>(&mode)) {
+    std::cerr << "velune: " << usage->message << '\n';
+    return velune::kUsageExitStatus;
+  }
   for (const std::string& argument : arguments) {
     if (!velune::is_valid_utf8(argument)) {
       std::cerr << "velune: a command-line argument is not valid UTF-8\n";
@@ -41,7 +53,7 @@ int main(int argc, char** argv) {
 
   velune::platform::choose_display_backend();
   try {
-    std::visit(HandOver{}, velune::choose_mode(arguments));
+    std::visit(HandOver{}, mode);
   } catch (const velune::WebViewError& error) {
     velune::print_failure(error);
     return velune::kFatalExitStatus;

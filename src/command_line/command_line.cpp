@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include "text/utf8.h"
+
 namespace velune {
 
 namespace {
@@ -18,6 +20,22 @@ bool is_switch(std::string_view argument, std::string_view lower_switch) {
   return true;
 }
 
+constexpr std::string_view kOpenOption = "--open";
+
+// "--open <address>": exactly one address, kept byte for byte (a local path
+// is handled later as the screen saver handles one).
+Mode open_mode(const std::vector<std::string>& arguments) {
+  if (arguments.size() < 3 || arguments[2].empty()) {
+    return UsageError{"--open needs the address of a page: velune --open <address>"};
+  }
+  if (arguments.size() > 3) {
+    return UsageError{"--open takes one address (quote an address that holds spaces)"};
+  }
+  if (!is_valid_utf8(arguments[2]))
+    return UsageError{"the address after --open is not valid UTF-8"};
+  return OpenMode{arguments[2]};
+}
+
 }  // namespace
 
 Mode choose_mode(const std::vector<std::string>& arguments) {
@@ -28,6 +46,7 @@ Mode choose_mode(const std::vector<std::string>& arguments) {
   if (is_switch(switch_text, "/p") && arguments.size() >= 3) {
     if (const auto handle = parse_handle_number(arguments[2])) return PreviewMode{*handle};
   }
+  if (switch_text == kOpenOption) return open_mode(arguments);
   return ConfigureMode{};
 }
 

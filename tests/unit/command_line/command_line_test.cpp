@@ -76,6 +76,13 @@ TEST(Utf16ToUtf8, ConvertsEveryPlaneAndRefusesUnpairedSurrogates) {
   }
 }
 
+// A case name that spells the arguments out, separated by spaces.
+std::string spelled_arguments(const std::vector<std::string>& arguments) {
+  std::string line;
+  for (const std::string& argument : arguments) line += (line.empty() ? "" : " ") + argument;
+  return testing_support::spelled(line);
+}
+
 struct ChooseCase {
   std::vector<std::string> arguments;
   Mode expected;
@@ -115,13 +122,55 @@ INSTANTIATE_TEST_SUITE_P(
                     ChooseCase{{"velune", "/p", "0x10"}, ConfigureMode{}},
                     ChooseCase{{"velune", "/p", "12 34"}, ConfigureMode{}},
                     ChooseCase{{"velune", "/p", "9223372036854775808"}, ConfigureMode{}}),
-    [](const auto& example) {
-      std::string line;
-      for (const std::string& argument : example.param.arguments) {
-        line += (line.empty() ? "" : " ") + argument;
-      }
-      return testing_support::spelled(line);
-    });
+    [](const auto& example) { return spelled_arguments(example.param.arguments); });
+
+// "--open <address>" in element 1, beside the Windows switches, which keep
+// their rules whatever follows them.
+INSTANTIATE_TEST_SUITE_P(
+    OpenForm, ChooseMode,
+    testing::Values(
+        // The address byte for byte.
+        ChooseCase{{"velune", "--open", "https://example.org/a b?c=%20"},
+                   OpenMode{"https://example.org/a b?c=%20"}},
+        ChooseCase{{"velune", "--open", "/home/me/board.html"}, OpenMode{"/home/me/board.html"}},
+        ChooseCase{{"velune", "--open", "/s"}, OpenMode{"/s"}},
+        ChooseCase{{"velune", "--open", "--open"}, OpenMode{"--open"}},
+        // Only that spelling, and only in element 1.
+        ChooseCase{{"velune", "--OPEN", "https://example.org"}, ConfigureMode{}},
+        ChooseCase{{"velune", "-open", "https://example.org"}, ConfigureMode{}},
+        ChooseCase{{"velune", "--open=https://example.org"}, ConfigureMode{}},
+        ChooseCase{{"velune", "/s", "--open", "https://example.org"}, ShowMode{}},
+        ChooseCase{{"velune", "/c", "--open"}, ConfigureMode{}},
+        ChooseCase{{"velune", "/p", "--open", "x"}, ConfigureMode{}}),
+    [](const auto& example) { return spelled_arguments(example.param.arguments); });
+
+// "--open" without exactly one address that is UTF-8 text: a usage error,
+// never the configuration window.
+struct UsageCase {
+  std::vector<std::string> arguments;
+  std::string_view message_part;
+};
+
+class OpenUsage : public testing::TestWithParam<UsageCase> {};
+
+TEST_P(OpenUsage, IsAnErrorThatSaysWhat) {
+  const Mode mode = choose_mode(GetParam().arguments);
+  const auto* error = std::get_if<UsageError>(&mode);
+  ASSERT_NE(error, nullptr);
+  EXPECT_NE(error->message.find(GetParam().message_part), std::string::npos) << error->message;
+  EXPECT_EQ(error->message.find('\n'), std::string::npos) << "one line";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OpenUsage,
+    testing::Values(UsageCase{{"velune", "--open"}, "needs the address"},
+                    UsageCase{{"velune", "--open", ""}, "needs the address"},
+                    UsageCase{{"velune", "--open", "/home/me/My", "Board.html"}, "one address"},
+                    UsageCase{{"velune", "--open", "https://example.org/\xFF"}, "not valid UTF-8"},
+                    // A lone surrogate's UTF-8 form, and an overlong slash.
+                    UsageCase{{"velune", "--open", "\xED\xA0\x80"}, "not valid UTF-8"},
+                    UsageCase{{"velune", "--open", "\xC0\xAF"}, "not valid UTF-8"}),
+    [](const auto& example) { return spelled_arguments(example.param.arguments); });
 
 struct NumberCase {
   std::string_view text;

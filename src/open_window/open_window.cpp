@@ -1,0 +1,24 @@
+#include "open_window/open_window.h"
+
+#include "host/web_view_handle.h"
+#include "host/website_data.h"
+#include "open_window/window_size.h"
+#include "platform/window_services.h"
+
+namespace velune {
+
+void run_open_window(std::string_view address) {
+  keep_website_data();  // before the view: it takes the store it is made with
+  const WebView view = create_web_view();
+  const platform::Area monitor = platform::primary_monitor();
+  const WindowSize size = open_window_size(monitor.width, monitor.height);
+  platform::center_window(native_window(view), size.width, size.height, false);
+  set_size(view, size.width, size.height);
+  // The address names the window until the page names itself.
+  set_title(view, address);
+  follow_page_title(view);
+  navigate(view, address);
+  run(view);
+}
+
+}  // namespace velune
