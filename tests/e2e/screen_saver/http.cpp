@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace velune::e2e {
@@ -34,6 +35,18 @@ std::string request_target(const std::string& head) {
   return head.substr(first_space + 1, second_space - first_space - 1);
 }
 
+char lower(char letter) {
+  return letter >= 'A' && letter <= 'Z' ? static_cast<char>(letter - 'A' + 'a') : letter;
+}
+
+bool same_name(std::string_view one, std::string_view other) {
+  if (one.size() != other.size()) return false;
+  for (std::size_t index = 0; index < one.size(); ++index) {
+    if (lower(one[index]) != lower(other[index])) return false;
+  }
+  return true;
+}
+
 void send_all(int connection, const std::string& bytes) {
   std::size_t sent = 0;
   while (sent < bytes.size()) {
@@ -44,6 +57,23 @@ void send_all(int connection, const std::string& bytes) {
 }
 
 }  // namespace
+
+std::optional<std::string> HttpRequest::header(std::string_view name) const {
+  for (auto line_start = head.find("\r\n"); line_start != std::string::npos;) {
+    line_start += 2;
+    const auto line_end = head.find("\r\n", line_start);
+    const std::string_view line = std::string_view(head).substr(
+        line_start, line_end == std::string::npos ? std::string::npos : line_end - line_start);
+    const auto colon = line.find(':');
+    if (colon != std::string_view::npos && same_name(line.substr(0, colon), name)) {
+      std::string_view value = line.substr(colon + 1);
+      while (!value.empty() && value.front() == ' ') value.remove_prefix(1);
+      return std::string(value);
+    }
+    line_start = line_end;
+  }
+  return std::nullopt;
+}
 
 LoopbackServer::LoopbackServer() {
   listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -80,8 +110,12 @@ std::string LoopbackServer::address(std::string_view target) const {
 
 void LoopbackServer::serve(const std::string& target, const std::string& content_type,
                            const std::string& body) {
+  serve(target, [reply = HttpReply{content_type, body, {}}](const HttpRequest&) { return reply; });
+}
+
+void LoopbackServer::serve(const std::string& target, HttpResponder responder) {
   const std::lock_guard lock(mutex_);
-  answers_[target] = Answer{content_type, body};
+  answers_[target] = std::move(responder);
 }
 
 void LoopbackServer::hold(const std::string& target) {
@@ -99,6 +133,13 @@ void LoopbackServer::release(const std::string& target) {
 
 std::vector<std::string> LoopbackServer::requests() const {
   const std::lock_guard lock(mutex_);
+  std::vector<std::string> targets;
+  for (const HttpRequest& request : requests_) targets.push_back(request.target);
+  return targets;
+}
+
+std::vector<HttpRequest> LoopbackServer::requests_with_headers() const {
+  const std::lock_guard lock(mutex_);
   return requests_;
 }
 
@@ -106,8 +147,8 @@ bool LoopbackServer::wait_for_request(const std::string& target, milliseconds ti
   return wait_until(
       [&] {
         const std::lock_guard lock(mutex_);
-        for (const std::string& seen : requests_) {
-          if (seen == target) return true;
+        for (const HttpRequest& seen : requests_) {
+          if (seen.target == target) return true;
         }
         return false;
       },
@@ -137,20 +178,26 @@ void LoopbackServer::accept_loop() {
 void LoopbackServer::answer(int connection) {
   timeval patience{5, 0};
   setsockopt(connection, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
-  const std::string target = request_target(read_head(connection));
+  HttpRequest request;
+  request.head = read_head(connection);
+  request.target = request_target(request.head);
+  request.head.resize(std::min(request.head.size(), request.head.find("\r\n\r\n")));
 
   std::unique_lock lock(mutex_);
-  if (!target.empty()) requests_.push_back(target);
-  released_.wait(lock, [&] { return stopping_ || !held_.contains(target); });
-  const auto found = answers_.find(target);
+  if (!request.target.empty()) requests_.push_back(request);
+  released_.wait(lock, [&] { return stopping_ || !held_.contains(request.target); });
+  const auto found = answers_.find(request.target);
   const bool known = found != answers_.end();
-  const Answer reply = known ? found->second : Answer{"text/plain", "not found"};
+  const HttpResponder responder = known ? found->second : HttpResponder{};
   lock.unlock();
+  const HttpReply reply = known ? responder(request) : HttpReply{"text/plain", "not found", {}};
 
-  const std::string head = std::string(known ? "HTTP/1.1 200 OK" : "HTTP/1.1 404 Not Found") +
-                           "\r\nContent-Type: " + reply.content_type +
-                           "\r\nContent-Length: " + std::to_string(reply.body.size()) +
-                           "\r\nCache-Control: no-store\r\nConnection: close\r\n\r\n";
+  std::string head = std::string(known ? "HTTP/1.1 200 OK" : "HTTP/1.1 404 Not Found") +
+                     "\r\nContent-Type: " + reply.content_type +
+                     "\r\nContent-Length: " + std::to_string(reply.body.size()) +
+                     "\r\nCache-Control: no-store\r\nConnection: close\r\n";
+  for (const std::string& line : reply.headers) head += line + "\r\n";
+  head += "\r\n";
   send_all(connection, head + reply.body);
   close(connection);
 }
