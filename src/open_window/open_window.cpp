@@ -13,6 +13,9 @@ void run_open_window(std::string_view address) {
   const platform::Area monitor = platform::primary_monitor();
   const WindowSize size = open_window_size(monitor.width, monitor.height);
   platform::center_window(native_window(view), size.width, size.height, false);
+  // The sign-in form takes typing at once, also where no window manager
+  // gives the new window the keyboard.
+  platform::give_keyboard_to(browser_controller(view));
   set_size(view, size.width, size.height);
   // The address names the window until the page names itself.
   set_title(view, address);

@@ -8,6 +8,7 @@
 
 #include "open_window/window_size.h"
 #include "sign_in/support.h"
+#include "sign_in/x11_focus.h"
 
 namespace velune::e2e {
 namespace {
@@ -27,6 +28,10 @@ class OpenWindowTest : public SignInTest {
 };
 
 TEST_F(OpenWindowTest, ShowsThePageInAnOrdinaryWindowWhereInputNeverEndsIt) {
+  // The keyboard is where the command was typed, say a terminal's window:
+  // the new window must take it (no window manager here gives it).
+  const PlainWindow terminal(*x, 0, 0, 200, 100, 0x202020, "terminal");
+  give_focus_to(*x, terminal.id());
   x->move_pointer_to(600, 400);
   // A local page by its path, as the configuration window stores a chosen
   // file and the screen saver loads it.
