@@ -128,6 +128,16 @@ bool SaverTest::still_running_after(milliseconds span) {
   return !velune->wait_for_exit(span).has_value();
 }
 
+bool SaverTest::ends_without_a_window() {
+  const pid_t pid = velune->pid();
+  bool window_seen = false;
+  wait_until([&] {
+    window_seen = window_seen || !x->find_windows(owned_by(pid)).empty();
+    return velune->has_exited();
+  });
+  return !window_seen;
+}
+
 void SaverTest::expect_no_webkit_left() const {
   std::vector<ProcessEntry> left;
   const bool gone = wait_until(

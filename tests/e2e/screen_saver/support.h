@@ -80,6 +80,9 @@ class SaverTest : public DisplayTest {
   bool wait_for_pixel(int x, int y, Rgb colour, milliseconds timeout = kShortTimeout) const;
   // True when the program is still running once the time has passed.
   bool still_running_after(milliseconds span);
+  // Waits for the program to end (at most kStartupTimeout); false when a
+  // window of its own showed meanwhile.
+  bool ends_without_a_window();
   void expect_no_webkit_left() const;
   std::string log() const;  // the program's output, for failure messages
 

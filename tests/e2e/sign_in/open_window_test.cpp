@@ -120,14 +120,8 @@ TEST_F(OpenWindowTest, WithoutOneUtf8AddressItSaysWhyAndEndsWithStatus2) {
   for (const Case& item : cases) {
     SCOPED_TRACE(item.name);
     start_velune(item.arguments);
-    const pid_t pid = velune->pid();
-    bool window_seen = false;
-    wait_until([&] {
-      window_seen = window_seen || !x->find_windows(owned_by(pid)).empty();
-      return velune->has_exited();
-    });
+    EXPECT_TRUE(ends_without_a_window());
     EXPECT_EQ(velune->wait_for_exit(milliseconds{0}), exited_with(2)) << log();
-    EXPECT_FALSE(window_seen);
     EXPECT_EQ(velune->standard_error().rfind(item.says, 0), 0u) << log();
     EXPECT_EQ(velune->standard_output(), "");
     velune.reset();

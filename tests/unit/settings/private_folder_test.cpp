@@ -59,27 +59,23 @@ TEST_P(MakePrivateFolder, LeavesTheFolderForItsUserAlone) {
 
 const auto kNothing = [](const TempDir&) {};
 
+// The scene of a folder "v" that is there already, with that mode.
+std::function<void(const TempDir&)> folder_v_made_with(mode_t mode) {
+  return [mode](const TempDir& base) { make_folder(base.path() / "v", mode); };
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, MakePrivateFolder,
     testing::Values(
         FolderCase{"missing", kNothing, "velune", nullptr, 0700},
         FolderCase{"missing with its parents", kNothing, "share/local/velune", nullptr, 0700},
         FolderCase{"trailing slash", kNothing, "velune/", nullptr, 0700},
-        FolderCase{"open to all", [](const TempDir& base) { make_folder(base.path() / "v", 0777); },
-                   "v", nullptr, 0700},
-        FolderCase{"readable by the group",
-                   [](const TempDir& base) { make_folder(base.path() / "v", 0750); }, "v", nullptr,
-                   0700},
-        FolderCase{"private already",
-                   [](const TempDir& base) { make_folder(base.path() / "v", 0700); }, "v", nullptr,
-                   0700},
+        FolderCase{"open to all", folder_v_made_with(0777), "v", nullptr, 0700},
+        FolderCase{"readable by the group", folder_v_made_with(0750), "v", nullptr, 0700},
+        FolderCase{"private already", folder_v_made_with(0700), "v", nullptr, 0700},
         // Taking away never adds: the owner's own bits stay as they were.
-        FolderCase{"read-only for all",
-                   [](const TempDir& base) { make_folder(base.path() / "v", 0555); }, "v", nullptr,
-                   0500},
-        FolderCase{"sticky and open",
-                   [](const TempDir& base) { make_folder(base.path() / "v", 01777); }, "v", nullptr,
-                   01700},
+        FolderCase{"read-only for all", folder_v_made_with(0555), "v", nullptr, 0500},
+        FolderCase{"sticky and open", folder_v_made_with(01777), "v", nullptr, 01700},
         FolderCase{"a link to a folder",
                    [](const TempDir& base) {
                      make_folder(base.path() / "real", 0755);
