@@ -64,20 +64,36 @@ std::string c_text(const char* operation, std::string_view text) {
 }
 
 // The layer calls handlers through C: no exception may cross back into it.
-extern "C" void call_handler(const char* id, const char* request, void* context) noexcept {
+// A failed operation inside one ends the process at once.
+template <typename Body>
+void run_handler(std::string_view what, const Body& body) noexcept {
   try {
-    if (id == nullptr || request == nullptr || !is_valid_utf8(id) || !is_valid_utf8(request)) {
-      abort_with("velune: a call from the page is not valid UTF-8");
-    }
-    (*static_cast<BindingHandler*>(context))(BindingCall{id, request});
+    body();
   } catch (const WebViewError& error) {
     print_failure(error);
     std::abort();
   } catch (const std::exception& error) {
-    abort_with(std::string("velune: a page function failed: ") + error.what());
+    abort_with("velune: " + std::string(what) + " failed: " + error.what());
   } catch (...) {
-    abort_with("velune: a page function failed");
+    abort_with("velune: " + std::string(what) + " failed");
   }
+}
+
+extern "C" void call_handler(const char* id, const char* request, void* context) noexcept {
+  run_handler("a page function", [&] {
+    if (id == nullptr || request == nullptr || !is_valid_utf8(id) || !is_valid_utf8(request)) {
+      abort_with("velune: a call from the page is not valid UTF-8");
+    }
+    (*static_cast<BindingHandler*>(context))(BindingCall{id, request});
+  });
+}
+
+// Kinds this program does not know are left alone, as the layer asks.
+extern "C" void call_failure_handler(webview_t, webview_failure_t kind, void* context) noexcept {
+  if (kind != WEBVIEW_FAILURE_PAGE_PROCESS_GONE) return;
+  run_handler("handling a failed page", [&] {
+    (*static_cast<PageFailureHandler*>(context))(PageFailure::page_process_gone);
+  });
 }
 
 }  // namespace
@@ -106,6 +122,7 @@ struct WebViewInstance {
   webview_t handle = nullptr;
   // The layer holds plain pointers to these, so they must not move.
   std::vector<std::unique_ptr<BindingHandler>> handlers;
+  std::unique_ptr<PageFailureHandler> failure_handler;
 };
 
 WebView create_web_view() {
@@ -150,6 +167,21 @@ void follow_page_title(const WebView& view) {
   check_status("webview_follow_page_title", webview_follow_page_title(view->handle));
 }
 
+void set_muted(const WebView& view, bool muted) {
+  check_status("webview_set_muted", webview_set_muted(view->handle, muted ? 1 : 0));
+}
+
+void kill_page_process(const WebView& view) {
+  check_status("webview_kill_page_process", webview_kill_page_process(view->handle));
+}
+
+void on_page_failure(const WebView& view, PageFailureHandler handler) {
+  auto slot = std::make_unique<PageFailureHandler>(std::move(handler));
+  check_status("webview_set_failure_handler",
+               webview_set_failure_handler(view->handle, &call_failure_handler, slot.get()));
+  view->failure_handler = std::move(slot);
+}
+
 void bind_function(const WebView& view, std::string_view name, BindingHandler handler) {
   const std::string text = c_text("webview_bind", name);
   auto slot = std::make_unique<BindingHandler>(std::move(handler));
@@ -186,6 +218,14 @@ void navigate(const WebView& view, std::string_view address) {
 
 void run(const WebView& view) {
   check_status("webview_run", webview_run(view->handle));
+}
+
+void run_as_handler(const std::function<void()>& body) noexcept {
+  run_handler("a callback of the loop", body);
+}
+
+void run_every_view() {
+  check_status("webview_run_all", webview_run_all());
 }
 
 void print_failure(const WebViewError& error) {

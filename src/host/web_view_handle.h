@@ -78,6 +78,25 @@ void set_title(const WebView& view, std::string_view title);
 // changes; while the page has none, it shows the title given by set_title.
 void follow_page_title(const WebView& view);
 
+// Silences the view's pages (media, Web Audio), or lets them play again.
+void set_muted(const WebView& view, bool muted);
+
+// Ends the process that runs the view's pages at once, hung or not; for a
+// program about to end without destroying its views.
+void kill_page_process(const WebView& view);
+
+// Why a page stopped working without the program asking.
+enum class PageFailure {
+  page_process_gone,  // the engine's process for the view's pages ended
+};
+using PageFailureHandler = std::function<void(PageFailure)>;
+
+// Calls the handler on the loop's thread each time the view's page fails;
+// it replaces any earlier one. Kinds the layer may add later are ignored
+// here. As in bound handlers, a WebViewError inside ends the process
+// abnormally; the handler may navigate the view again.
+void on_page_failure(const WebView& view, PageFailureHandler handler);
+
 // Binds window[name]. Handlers run on the loop's thread; a WebViewError
 // inside one ends the process abnormally. A handler that acts on the window
 // should hold the handle by reference (the mode's frame outlives the loop):
@@ -97,6 +116,15 @@ void navigate(const WebView& view, std::string_view address);
 
 // Runs the message loop until the window is closed or destroyed.
 void run(const WebView& view);
+
+// Runs code that the loop calls outside the page functions (a timer, a
+// watch) under the handlers' rule: a WebViewError ends the process
+// abnormally, after its diagnostic.
+void run_as_handler(const std::function<void()>& body) noexcept;
+
+// Runs the one message loop of all views until one of them is closed or a
+// stop signal (SIGTERM, SIGINT) arrives; views may come and go meanwhile.
+void run_every_view();
 
 // Prints the failure on the error stream in one line.
 void print_failure(const WebViewError& error);

@@ -3,13 +3,19 @@
  *
  * Only what the program uses is offered, plus a few calls of its own, marked
  * "Extension" below: a base colour, a page kept inside its window, website
- * data that lasts, and a title that follows the page. This tree has one
- * backend behind the header, GTK 3 with WebKitGTK 4.1; nothing of it shows
- * through the header.
+ * data that lasts, a title that follows the page, several windows in one
+ * loop, muting, and word of a page that failed. This tree has one backend
+ * behind the header, GTK 3 with WebKitGTK 4.1; nothing of it shows through
+ * the header.
  *
  * Threading: every function must be called on the thread that created the
  * instance, which is also the thread that runs webview_run. Bound handlers
  * are called on that thread, from inside webview_run.
+ *
+ * One loop: all instances of the thread are served by the same message
+ * loop, whichever instance's webview_run (or webview_run_all) runs it, so a
+ * program may show several windows (one per monitor, say) and create or
+ * destroy instances from inside its handlers.
  *
  * Statuses: an operation that did its work returns WEBVIEW_ERROR_OK. A NULL
  * instance gives WEBVIEW_ERROR_INVALID_ARGUMENT, as does a NULL or non-UTF-8
@@ -17,9 +23,11 @@
  * WEBVIEW_ERROR_INVALID_STATE.
  *
  * Stopping: while an instance exists, SIGTERM and SIGINT (how a screen-saver
- * host stops its program) are taken like a closed window: webview_run
- * returns, or returns at once when it starts later. WebKit's helper
- * processes end with the program however it ends.
+ * host stops its program) are taken like a closed window of every instance:
+ * webview_run returns, or returns at once when it starts later. WebKit's
+ * helper processes end with the program however it ends; a web process
+ * whose page hangs, though, only when its instance is destroyed or
+ * webview_kill_page_process ends it (see there).
  */
 #ifndef VELUNE_WEBVIEW_H
 #define VELUNE_WEBVIEW_H
@@ -94,6 +102,12 @@ webview_error_t webview_run(webview_t w);
 /* Makes webview_run return. */
 webview_error_t webview_terminate(webview_t w);
 
+/* Extension: runs the one message loop until any instance is stopped (by
+ * webview_terminate, by the loss of its window, or by a stop signal, which
+ * stops them all); returns at once when there is no instance or one is
+ * stopped already. Instances destroyed meanwhile simply leave the run. */
+webview_error_t webview_run_all(void);
+
 /* The top-level window (the toolkit's window object). */
 void* webview_get_window(webview_t w);
 
@@ -120,6 +134,35 @@ webview_error_t webview_set_size(webview_t w, int width, int height, webview_hin
  * dismissed, a confirm answered false, a prompt answered with null),
  * download anything, or show a context menu. */
 webview_error_t webview_confine_page(webview_t w);
+
+/* Extension: muted != 0 silences every sound of the view's pages (media,
+ * Web Audio); 0 lets them play again. Views start with their sound on. */
+webview_error_t webview_set_muted(webview_t w, int muted);
+
+/* Extension: ends the engine's process for the view's pages at once,
+ * whatever it is doing. A web process notices the program's end only when
+ * its page's script returns, so one whose page hangs outlives a program
+ * that ends without destroying its instances (_exit), unless it is ended
+ * so first. webview_destroy does this itself. The view shows nothing new
+ * until it is navigated again; no failure is reported for it. */
+webview_error_t webview_kill_page_process(webview_t w);
+
+/* Extension: why a page stopped working without the program asking. A
+ * handler must ignore kinds it does not know: later versions may add some
+ * (a page that failed to load, say) without changing this interface. */
+typedef enum {
+  /* The engine's process that ran the view's pages has ended (it crashed,
+   * was killed, or ran out of memory). The view shows nothing new until it
+   * is given a page again with webview_navigate, which starts a new one. */
+  WEBVIEW_FAILURE_PAGE_PROCESS_GONE = 1
+} webview_failure_t;
+
+typedef void (*webview_failure_fn)(webview_t w, webview_failure_t kind, void* arg);
+
+/* Extension: calls fn(w, kind, arg) on the loop's thread each time the
+ * view's page fails as one of the kinds above. One handler per instance: a
+ * later call replaces it, fn NULL removes it. */
+webview_error_t webview_set_failure_handler(webview_t w, webview_failure_fn fn, void* arg);
 
 /* Loads the page at the address (any scheme the engine knows, data:
  * addresses of several megabytes included) or at an absolute file path. */

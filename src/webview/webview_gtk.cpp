@@ -1,13 +1,16 @@
-// The web-view layer over GTK 3 and WebKitGTK 4.1: one GtkWindow holding one
-// WebKitWebView, a GMainLoop, and the binding bridge over a script message
-// channel; the views made after webview_set_data_folders share one
-// WebKitWebContext, and with it one store of website data.
+// The web-view layer over GTK 3 and WebKitGTK 4.1: per instance one GtkWindow
+// holding one WebKitWebView and the binding bridge over a script message
+// channel; for all instances together the default GLib main context as their
+// one loop, and one pair of stop-signal sources; the views made after
+// webview_set_data_folders share one WebKitWebContext, and with it one store
+// of website data.
 #include <glib-unix.h>
 #include <gtk/gtk.h>
 #include <sys/random.h>
 #include <webkit2/webkit2.h>
 
 #include <csignal>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -82,23 +85,53 @@ WebKitWebContext* chosen_context() {
 }
 
 struct Instance {
+  std::uint64_t serial = 0;                     // never reused, unlike addresses
   GtkWidget* window = nullptr;                  // null once the window is destroyed
   WebKitWebView* view = nullptr;                // lives inside the window
   WebKitUserContentManager* content = nullptr;  // our own reference
   ContextRef context;             // the shared store's, while the view may use it; else null
   std::string own_title;          // the title given by the program
   gulong page_title_handler = 0;  // while the window follows the page's title
-  GMainLoop* loop = nullptr;
-  bool stopped = false;  // terminated, or the window is gone
+  bool stopped = false;           // terminated, or the window is gone
   std::map<std::string, Binding, std::less<>> bindings;
   std::set<std::string, std::less<>> open_calls;
-  std::vector<guint> stop_signal_sources;
   gulong message_handler = 0;
   std::string token;  // what the bridge's calls carry; see bridge_script()
+  webview_failure_fn failure_fn = nullptr;
+  void* failure_arg = nullptr;
 };
+
+// The live instances of the (one) thread by serial, and the stop-signal
+// sources that exist while there is any.
+struct Registry {
+  std::uint64_t last_serial = 0;
+  std::map<std::uint64_t, Instance*> live;
+  std::vector<guint> stop_signal_sources;
+};
+
+Registry& registry() {
+  static Registry instances;
+  return instances;
+}
 
 Instance* instance_of(webview_t w) {
   return static_cast<Instance*>(w);
+}
+
+bool is_live(std::uint64_t serial) {
+  return registry().live.contains(serial);
+}
+
+bool any_stopped() {
+  for (const auto& [serial, instance] : registry().live) {
+    if (instance->stopped) return true;
+  }
+  return false;
+}
+
+// One iteration of the shared loop, waiting for something to do.
+void turn_loop() {
+  g_main_context_iteration(nullptr, TRUE);
 }
 
 // OK when the instance has a window to work on, otherwise why not.
@@ -115,7 +148,7 @@ bool is_text(const char* text) {
 
 void stop(Instance* instance) {
   instance->stopped = true;
-  if (g_main_loop_is_running(instance->loop)) g_main_loop_quit(instance->loop);
+  g_main_context_wakeup(nullptr);  // a waiting turn of the loop looks again
 }
 
 // The page's title while following it and the page has one, else the
@@ -144,11 +177,42 @@ void on_window_destroyed(GtkWidget*, gpointer data) {
   stop(instance);
 }
 
-// SIGTERM and SIGINT are how a screen-saver host stops a program: like a
-// closed window, they end the loop so the program can finish normally.
-gboolean on_stop_signal(gpointer data) {
-  stop(static_cast<Instance*>(data));
+// SIGTERM and SIGINT are how a screen-saver host stops a program: like
+// closing every window, they end the loop so the program can finish
+// normally.
+gboolean on_stop_signal(gpointer) {
+  for (const auto& [serial, instance] : registry().live) stop(instance);
   return G_SOURCE_CONTINUE;
+}
+
+void enter_registry(Instance* instance) {
+  Registry& instances = registry();
+  if (instances.live.empty()) {
+    for (const int signal_number : {SIGTERM, SIGINT}) {
+      instances.stop_signal_sources.push_back(
+          g_unix_signal_add(signal_number, &on_stop_signal, nullptr));
+    }
+  }
+  instance->serial = ++instances.last_serial;
+  instances.live.emplace(instance->serial, instance);
+}
+
+void leave_registry(const Instance* instance) {
+  Registry& instances = registry();
+  instances.live.erase(instance->serial);
+  if (!instances.live.empty()) return;
+  for (const guint source : instances.stop_signal_sources) g_source_remove(source);
+  instances.stop_signal_sources.clear();
+}
+
+// The engine's own ending of the process (asked for through its API) is no
+// failure of the page.
+void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason,
+                               gpointer data) {
+  auto* instance = static_cast<Instance*>(data);
+  if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API || instance->failure_fn == nullptr) return;
+  // The handler may destroy the instance: nothing of it is touched after.
+  instance->failure_fn(instance, WEBVIEW_FAILURE_PAGE_PROCESS_GONE, instance->failure_arg);
 }
 
 std::optional<std::string> string_property(JSCValue* object, const char* name) {
@@ -259,6 +323,8 @@ webview_t webview_create(int debug, void* window) {
     view = webkit_web_view_new_with_user_content_manager(instance->content);
   }
   instance->view = WEBKIT_WEB_VIEW(view);
+  g_signal_connect(view, "web-process-terminated",
+                   reinterpret_cast<GCallback>(&on_web_process_terminated), instance.get());
   // WebKit's default rendering policy serves: pages render under Xvfb
   // without a GPU as on a desktop.
   webkit_settings_set_enable_developer_extras(webkit_web_view_get_settings(instance->view),
@@ -270,27 +336,24 @@ webview_t webview_create(int debug, void* window) {
   g_signal_connect(instance->window, "destroy", reinterpret_cast<GCallback>(&on_window_destroyed),
                    instance.get());
 
-  instance->loop = g_main_loop_new(nullptr, FALSE);
-  for (const int signal_number : {SIGTERM, SIGINT}) {
-    instance->stop_signal_sources.push_back(
-        g_unix_signal_add(signal_number, &on_stop_signal, instance.get()));
-  }
+  enter_registry(instance.get());
   return instance.release();
 }
 
 webview_error_t webview_destroy(webview_t w) {
   Instance* instance = instance_of(w);
   if (instance == nullptr) return WEBVIEW_ERROR_INVALID_ARGUMENT;
-  for (const guint source : instance->stop_signal_sources) g_source_remove(source);
+  leave_registry(instance);
   g_signal_handler_disconnect(instance->content, instance->message_handler);
   webkit_user_content_manager_unregister_script_message_handler(instance->content, kMessageChannel);
   if (instance->window != nullptr) {
     g_signal_handlers_disconnect_by_data(instance->view, instance);
     g_signal_handlers_disconnect_by_data(instance->window, instance);
+    // A hung page's process would outlive the view (see the header).
+    webkit_web_view_terminate_web_process(instance->view);
     gtk_widget_destroy(instance->window);
   }
   g_object_unref(instance->content);
-  g_main_loop_unref(instance->loop);
   delete instance;
   return WEBVIEW_ERROR_OK;
 }
@@ -298,7 +361,14 @@ webview_error_t webview_destroy(webview_t w) {
 webview_error_t webview_run(webview_t w) {
   Instance* instance = instance_of(w);
   if (instance == nullptr) return WEBVIEW_ERROR_INVALID_ARGUMENT;
-  if (!instance->stopped) g_main_loop_run(instance->loop);
+  // A handler inside may destroy the instance: it is looked up afresh.
+  const std::uint64_t serial = instance->serial;
+  while (is_live(serial) && !instance->stopped) turn_loop();
+  return WEBVIEW_ERROR_OK;
+}
+
+webview_error_t webview_run_all(void) {
+  while (!registry().live.empty() && !any_stopped()) turn_loop();
   return WEBVIEW_ERROR_OK;
 }
 
@@ -391,6 +461,28 @@ webview_error_t webview_set_size(webview_t w, int width, int height, webview_hin
       return WEBVIEW_ERROR_OK;
   }
   return WEBVIEW_ERROR_INVALID_ARGUMENT;
+}
+
+webview_error_t webview_set_muted(webview_t w, int muted) {
+  const Instance* instance = instance_of(w);
+  if (const auto status = check_usable(instance); status != WEBVIEW_ERROR_OK) return status;
+  webkit_web_view_set_is_muted(instance->view, muted != 0 ? TRUE : FALSE);
+  return WEBVIEW_ERROR_OK;
+}
+
+webview_error_t webview_kill_page_process(webview_t w) {
+  const Instance* instance = instance_of(w);
+  if (const auto status = check_usable(instance); status != WEBVIEW_ERROR_OK) return status;
+  webkit_web_view_terminate_web_process(instance->view);
+  return WEBVIEW_ERROR_OK;
+}
+
+webview_error_t webview_set_failure_handler(webview_t w, webview_failure_fn fn, void* arg) {
+  Instance* instance = instance_of(w);
+  if (const auto status = check_usable(instance); status != WEBVIEW_ERROR_OK) return status;
+  instance->failure_fn = fn;
+  instance->failure_arg = fn != nullptr ? arg : nullptr;
+  return WEBVIEW_ERROR_OK;
 }
 
 webview_error_t webview_navigate(webview_t w, const char* url) {

@@ -54,23 +54,33 @@ TEST_F(LifetimeTest, AStopSignalDuringSetUpEndsTheRunAtOnce) {
 }
 
 TEST_F(LifetimeTest, NoWebKitProcessOutlivesTheProgramHoweverItEnds) {
+  constexpr const char* kQuitOnGate =
+      "(function wait() { gate().then(function (open) {"
+      " if (open) quit(); else setTimeout(wait, 50); }); })();\n";
+  // Hangs once painted. A web process notices the program's end only when
+  // its script returns.
+  constexpr const char* kHang =
+      "requestAnimationFrame(function () { requestAnimationFrame(function () {"
+      " setTimeout(function () { report('hanging'); for (;;) {} }, 0); }); });\n";
   struct Case {
     const char* name;
+    const char* script;
     int signal_number;  // sent once the page is up: SIGUSR2 opens the gate to quit()
     ExitStatus ending;
   };
   const Case cases[] = {
-      {"quit from the page (_exit)", SIGUSR2, exited_with(0)},
-      {"killed", SIGKILL, killed_by(SIGKILL)},
+      {"quit from the page (_exit)", kQuitOnGate, SIGUSR2, exited_with(0)},
+      {"killed", kQuitOnGate, SIGKILL, killed_by(SIGKILL)},
+      {"stopped while its page hangs", kHang, SIGTERM, exited_with(0)},
   };
-  constexpr const char* kQuitOnGate =
-      "(function wait() { gate().then(function (open) {"
-      " if (open) quit(); else setTimeout(wait, 50); }); })();\n";
   for (const Case& item : cases) {
     Process& run = start_probe({"--place=50,50,300,200"},
-                               probe_page(std::string(kReportPainted) + kQuitOnGate));
+                               probe_page(std::string(kReportPainted) + item.script));
     ASSERT_TRUE(wait_for_report(R"(["painted"])")) << item.name << '\n' << probe_log();
     expect_webkit_running(run);
+    if (item.script == kHang) {
+      ASSERT_TRUE(wait_for_report(R"(["hanging"])")) << probe_log();
+    }
     run.send_signal(item.signal_number);
 
     EXPECT_EQ(run.wait_for_exit(), item.ending) << item.name << '\n' << probe_log();
