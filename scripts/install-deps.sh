@@ -7,10 +7,10 @@ cd "$(dirname "$0")/.."
 
 packages=(
   build-essential cmake ninja-build pkg-config git
-  libgtk-3-dev libwebkit2gtk-4.1-dev libfltk1.3-dev fluid libx11-dev libxtst-dev libxext-dev zlib1g-dev
+  libgtk-3-dev libwebkit2gtk-4.1-dev libfltk1.3-dev fluid libx11-dev libxtst-dev libxext-dev libxi-dev libxinerama-dev zlib1g-dev
   libicu-dev libssl-dev libgtest-dev
   clang libclang-rt-dev clang-format
-  xvfb xauth xdotool x11-utils x11-apps imagemagick
+  xvfb xserver-xephyr xauth xdotool x11-utils x11-xserver-utils x11-apps imagemagick
   chromium locales
   # The configuration page's fonts: DejaVu Sans for its text and its line
   # metrics in every language, Noto Sans CJK SC for the Chinese characters.

@@ -1,14 +1,21 @@
 // What the modes ask of the windowing system, in their own words: the
 // monitors, a window centred or covering a monitor, a window inside another
-// program's window, opacity, and the keyboard. Each platform implements this
-// header once (this tree has the X11 one, through GTK 3); nothing above this
-// layer speaks a platform's own constants.
+// program's window, opacity, the keyboard, the user's input on the whole
+// screen, and a timer on the loop the windows run in. Each platform
+// implements this header once (this tree has the X11 one, through GTK 3);
+// nothing above this layer speaks a platform's own constants.
 //
 // Results are not reported unless a caller needs them: a call on a window
-// that cannot be changed simply changes nothing.
+// that cannot be changed simply changes nothing. Callbacks run on the loop's
+// thread, from inside the web-view layer's loop, and must not throw.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace velune::platform {
 
@@ -28,12 +35,87 @@ struct Area {
   bool operator==(const Area&) const = default;
 };
 
+// A point of the screen in pixels.
+struct Point {
+  int x = 0;
+  int y = 0;
+  bool operator==(const Point&) const = default;
+};
+
+// One monitor: its area of the screen, and whether it is the primary one
+// (where a desktop puts its panel, and a screen saver its sound).
+struct Monitor {
+  Area area;
+  bool primary = false;
+  bool operator==(const Monitor&) const = default;
+};
+
+// A watch or a timer that lasts as long as this object: destroying it (or
+// assigning another) ends it, so no callback comes after. An empty one
+// stands for nothing.
+class Subscription {
+ public:
+  Subscription() = default;
+  explicit Subscription(std::function<void()> end) : end_(std::move(end)) {}
+  Subscription(Subscription&& other) noexcept : end_(std::exchange(other.end_, nullptr)) {}
+  Subscription& operator=(Subscription&& other) noexcept {
+    if (this != &other) {
+      finish();
+      end_ = std::exchange(other.end_, nullptr);
+    }
+    return *this;
+  }
+  Subscription(const Subscription&) = delete;
+  Subscription& operator=(const Subscription&) = delete;
+  ~Subscription() { finish(); }
+
+  explicit operator bool() const { return static_cast<bool>(end_); }
+
+ private:
+  void finish() {
+    if (end_) std::exchange(end_, nullptr)();
+  }
+  std::function<void()> end_;
+};
+
 // Chooses the display system this layer speaks. Called once where the
 // program starts, before any window is made.
 void choose_display_backend();
 
 // The primary monitor's area (the first monitor when none is marked primary).
 Area primary_monitor();
+
+// Every monitor, each once, in the desktop's order; exactly one is primary
+// (none when no monitor is known).
+std::vector<Monitor> monitors();
+
+// Calls back when monitors come, go, or change their areas.
+Subscription watch_monitors(std::function<void()> changed);
+
+// Calls the action once after the delay, on the loop.
+Subscription call_after(std::chrono::milliseconds delay, std::function<void()> action);
+
+// The user's input, as seen on the whole screen.
+enum class InputKind {
+  key,     // a key pressed
+  button,  // a pointer button pressed (not a wheel)
+  scroll,  // a wheel turned
+  touch,   // a finger put on a touch screen
+  motion,  // the pointer moved
+};
+struct UserInput {
+  InputKind kind = InputKind::motion;
+  Point pointer;  // where the pointer is, for a motion
+};
+
+// Where the pointer is on the screen, or nothing when it cannot be told.
+std::optional<Point> pointer_position();
+
+// Calls back for the user's input anywhere on the screen, whichever window
+// (or frame of a page) has it, also while the program's pages are busy,
+// hung or gone, and whether its windows show or not. Empty when the display
+// cannot tell (then only the pages see input).
+Subscription watch_user_input(std::function<void(const UserInput&)> on_input);
 
 // The system's dots per inch: 96 at 100 % scaling.
 unsigned system_dpi();

@@ -20,6 +20,7 @@
 #include <gtk/gtk.h>
 
 #include <cmath>
+#include <optional>
 
 #include "platform/window_services.h"
 #include "platform/window_state.h"
@@ -69,20 +70,16 @@ Area area_of(const GdkRectangle& rectangle) {
   return Area{rectangle.x, rectangle.y, rectangle.width, rectangle.height};
 }
 
-// The monitor whose area holds the centre of the given one.
-GdkMonitor* monitor_at(Area area) {
-  GdkDisplay* display = gdk_display_get_default();
-  if (display == nullptr) return nullptr;
-  return gdk_display_get_monitor_at_point(display, area.x + area.width / 2,
-                                          area.y + area.height / 2);
-}
-
-int monitor_index(GdkMonitor* wanted) {
+// The index of GDK's monitor with exactly that area, if there is one (a
+// Xinerama head may be only part of one, see monitor_choice.h).
+std::optional<int> toolkit_monitor_index(Area wanted) {
   GdkDisplay* display = gdk_display_get_default();
   for (int index = 0; display != nullptr && index < gdk_display_get_n_monitors(display); ++index) {
-    if (gdk_display_get_monitor(display, index) == wanted) return index;
+    GdkRectangle area{};
+    gdk_monitor_get_geometry(gdk_display_get_monitor(display, index), &area);
+    if (area_of(area) == wanted) return index;
   }
-  return 0;
+  return std::nullopt;
 }
 
 void raise_window(GtkWindow* window) {
@@ -199,11 +196,10 @@ void choose_display_backend() {
 }
 
 Area primary_monitor() {
-  GdkMonitor* monitor = primary_gdk_monitor();
-  if (monitor == nullptr) return {};
-  GdkRectangle area{};
-  gdk_monitor_get_geometry(monitor, &area);
-  return area_of(area);
+  for (const Monitor& monitor : monitors()) {
+    if (monitor.primary) return monitor.area;
+  }
+  return {};
 }
 
 unsigned system_dpi() {
@@ -256,12 +252,11 @@ void cover_monitor(NativeWindow native, Area monitor) {
   gtk_window_set_decorated(window, FALSE);
   gtk_window_set_keep_above(window, TRUE);
   // The explicit geometry serves when no window manager is there to honour
-  // the full-screen state.
+  // the full-screen state, and for a head that is no monitor of GDK's: a
+  // window manager would make the window full screen on all of GDK's one.
   set_geometry(window, monitor);
-  if (GdkMonitor* target = monitor_at(monitor)) {
-    gtk_window_fullscreen_on_monitor(window, gdk_screen_get_default(), monitor_index(target));
-  } else {
-    gtk_window_fullscreen(window);
+  if (const auto index = toolkit_monitor_index(monitor)) {
+    gtk_window_fullscreen_on_monitor(window, gdk_screen_get_default(), *index);
   }
   state.show_requested = true;
   state.raise_requested = true;

@@ -1,6 +1,7 @@
 #include "platform/x11_access.h"
 
 #include <X11/Xlib.h>
+#include <X11/extensions/Xinerama.h>
 #include <X11/extensions/shape.h>
 #include <gdk/gdkx.h>
 
@@ -13,7 +14,7 @@ namespace velune::platform::x11 {
 namespace {
 
 GdkDisplay* x11_display() {
-  GdkDisplay* display = gdk_display_get_default();
+  GdkDisplay* display = default_display();
   if (display == nullptr || !GDK_IS_X11_DISPLAY(display)) return nullptr;
   return display;
 }
@@ -39,6 +40,12 @@ std::optional<XWindowAttributes> attributes(GdkDisplay* display, Window xid) {
 }
 
 }  // namespace
+
+GdkDisplay* default_display() {
+  if (GdkDisplay* display = gdk_display_get_default()) return display;
+  if (gtk_init_check(nullptr, nullptr) == FALSE) return nullptr;
+  return gdk_display_get_default();
+}
 
 std::optional<Size> window_size(std::uint64_t number) {
   GdkDisplay* display = x11_display();
@@ -116,6 +123,40 @@ std::optional<double> xft_dpi() {
   const double dpi = std::strtod(text, &end);
   if (end == text || !(dpi > 0.0)) return std::nullopt;
   return dpi;
+}
+
+std::vector<Area> xinerama_heads() {
+  GdkDisplay* display = x11_display();
+  if (display == nullptr) return {};
+  Display* xdisplay = gdk_x11_display_get_xdisplay(display);
+  if (XineramaIsActive(xdisplay) == False) return {};
+  int count = 0;
+  XineramaScreenInfo* screens = XineramaQueryScreens(xdisplay, &count);
+  std::vector<Area> heads;
+  for (int index = 0; index < count; ++index) {
+    const XineramaScreenInfo& head = screens[index];
+    heads.push_back(Area{head.x_org, head.y_org, head.width, head.height});
+  }
+  if (screens != nullptr) XFree(screens);
+  return heads;
+}
+
+std::optional<Point> pointer_position() {
+  GdkDisplay* display = x11_display();
+  if (display == nullptr) return std::nullopt;
+  Display* xdisplay = gdk_x11_display_get_xdisplay(display);
+  Window root = 0;
+  Window child = 0;
+  int root_x = 0;
+  int root_y = 0;
+  int window_x = 0;
+  int window_y = 0;
+  unsigned int buttons = 0;
+  if (XQueryPointer(xdisplay, DefaultRootWindow(xdisplay), &root, &child, &root_x, &root_y,
+                    &window_x, &window_y, &buttons) == False) {
+    return std::nullopt;  // on another X screen
+  }
+  return Point{root_x, root_y};
 }
 
 }  // namespace velune::platform::x11

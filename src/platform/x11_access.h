@@ -7,8 +7,16 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
+
+#include "platform/window_services.h"
 
 namespace velune::platform::x11 {
+
+// GDK's default display, GTK being set up first when no web view has done
+// that yet (a mode may ask for the monitors before it makes a window);
+// null without a display.
+GdkDisplay* default_display();
 
 struct Size {
   int width = 0;
@@ -44,5 +52,11 @@ bool window_manager_running();
 
 // The Xft.dpi resource, or nothing.
 std::optional<double> xft_dpi();
+
+// The heads Xinerama lists, in its order; none when it is not active.
+std::vector<Area> xinerama_heads();
+
+// Where the pointer is, in X pixels of the root window.
+std::optional<Point> pointer_position();
 
 }  // namespace velune::platform::x11

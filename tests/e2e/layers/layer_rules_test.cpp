@@ -1,7 +1,8 @@
 // The platform layer's display-free rules: how a window's state turns into
-// what the X server shows.
+// what the X server shows, and which monitors the desktop has.
 #include <gtest/gtest.h>
 
+#include "platform/monitor_choice.h"
 #include "platform/window_state.h"
 
 namespace velune {
@@ -64,6 +65,53 @@ TEST(WindowPlacement, CentringTruncatesTheHalvesTowardZero) {
   EXPECT_EQ(platform::centred(screen, 1281, 801), (platform::Area{0, 0, 1281, 801}));
   EXPECT_EQ(platform::centred({1920, 0, 1280, 1024}, 640, 480),
             (platform::Area{2240, 272, 640, 480}));
+}
+
+// What GDK reports (RandR) against Xinerama's heads.
+TEST(MonitorChoice, TakesTheHeadsOnlyWhenTheyTellMoreMonitorsApart) {
+  using platform::Area;
+  using platform::Monitor;
+  const Area left{0, 0, 1920, 1080};
+  const Area right{1920, 0, 1280, 1024};
+  const Area both{0, 0, 3200, 1080};
+  struct Case {
+    const char* name;
+    std::vector<Monitor> toolkit;
+    std::vector<Area> heads;
+    std::vector<Monitor> chosen;
+  };
+  const Case cases[] = {
+      {"two X screens joined by Xinerama: one toolkit monitor spans both",
+       {{both, true}},
+       {left, right},
+       {{left, true}, {right, false}}},
+      {"RandR and Xinerama agree: the toolkit's primary stays",
+       {{left, false}, {right, true}},
+       {left, right},
+       {{left, false}, {right, true}}},
+      {"the toolkit's primary is the second head",
+       {{right, true}},
+       {left, right},
+       {{left, false}, {right, true}}},
+      {"cloned heads count once", {{left, true}}, {left, left}, {{left, true}}},
+      {"heads of no size count for nothing",
+       {{left, true}},
+       {left, {1920, 0, 0, 0}},
+       {{left, true}}},
+      {"no Xinerama, no primary: the first",
+       {{left, false}, {right, false}},
+       {},
+       {{left, true}, {right, false}}},
+      {"two primaries: the first",
+       {{left, true}, {right, true}},
+       {},
+       {{left, true}, {right, false}}},
+      {"nothing from the toolkit", {}, {left, right}, {{left, true}, {right, false}}},
+      {"nothing at all", {}, {}, {}},
+  };
+  for (const Case& item : cases) {
+    EXPECT_EQ(platform::choose_monitors(item.toolkit, item.heads), item.chosen) << item.name;
+  }
 }
 
 }  // namespace
