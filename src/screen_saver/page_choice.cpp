@@ -20,6 +20,10 @@ PageChoice default_page(const AssetLookup& lookup, std::vector<std::string> erro
 
 }  // namespace
 
+PageChoice choose_default_page(const AssetLookup& lookup) {
+  return default_page(lookup, {});
+}
+
 PageChoice choose_page(std::string_view selected_uri, const AssetLookup& lookup) {
   if (selected_uri.empty()) return default_page(lookup, {});
   // No address can hold U+0000 (a settings file may, as "\u0000"): shown

@@ -30,4 +30,7 @@ struct PageChoice {
 // line that says why. Anything else: the address exactly as stored.
 PageChoice choose_page(std::string_view selected_uri, const AssetLookup& lookup);
 
+// The default saver alone, as it replaces a page that fails.
+PageChoice choose_default_page(const AssetLookup& lookup);
+
 }  // namespace velune

@@ -1,8 +1,8 @@
 #include "screen_saver/run_screen_saver.h"
 
-#include "host/process_exit.h"
 #include "host/web_view_handle.h"
 #include "host/website_data.h"
+#include "screen_saver/show_mode.h"
 #include "screen_saver/source_loading.h"
 #include "settings/config_file.h"
 
@@ -20,16 +20,16 @@ void on_ready(platform::NativeWindow window, const WebView& view) {
   platform::give_keyboard_to(browser_controller(view));
 }
 
-// Input over the preview must not end it; the preview ends with its parent.
-void on_quit(bool is_preview) {
-  if (!is_preview) quit_process_now();
-}
-
 }  // namespace
 
 void run_screen_saver(std::optional<platform::ForeignWindow> parent) {
   // Before any view: every view made after shares the lasting sign-ins.
   keep_website_data();
+  if (!parent) {
+    run_show_mode();
+    return;
+  }
+
   const WebView view = create_web_view();
   const platform::NativeWindow window = native_window(view);
 
@@ -44,17 +44,15 @@ void run_screen_saver(std::optional<platform::ForeignWindow> parent) {
   // A saver's page stays inside its window whatever it tries.
   confine_page(view);
 
-  if (!parent) {
-    platform::cover_monitor(window, screen);
-  } else if (*parent != 0) {
+  if (*parent != 0) {
     // Sized once: the preview does not follow later changes of the parent.
     platform::embed_into(window, *parent);
   }
 
   // Handlers hold references to this frame, which outlives the loop.
   bind_function(view, "ready", [&window, &view](const BindingCall&) { on_ready(window, view); });
-  const bool is_preview = parent.has_value();
-  bind_function(view, "quit", [is_preview](const BindingCall&) { on_quit(is_preview); });
+  // Input over the preview must not end it; the preview ends with its parent.
+  bind_function(view, "quit", [](const BindingCall&) {});
 
   add_input_guard(view);
   const StoredConfig config = load_config();

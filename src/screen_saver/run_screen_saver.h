@@ -7,9 +7,9 @@
 
 namespace velune {
 
-// Opens the screen-saver window over the primary monitor (no parent) or
-// inside the preview window (parent), loads the selected source and runs
-// until the window is gone. In show mode a page's "quit" ends the process.
+// Without a parent, the show mode (show_mode.h). With one, opens the
+// screen-saver window inside the preview window, loads the selected source
+// and runs until the window is gone; input does not end it.
 void run_screen_saver(std::optional<platform::ForeignWindow> parent);
 
 }  // namespace velune

@@ -22,10 +22,15 @@ void add_input_guard(const WebView& view) {
   add_startup_script(view, utf8_lossy(script->data));
 }
 
-void load_selected_source(const WebView& view, std::string_view selected_uri) {
+SaverPages choose_saver_pages(std::string_view selected_uri) {
   const PageChoice choice = choose_page(selected_uri, stored_bytes);
   for (const std::string& line : choice.errors) std::cerr << line << '\n';
-  if (choice.address) navigate(view, *choice.address);
+  return SaverPages{choice.address, choose_default_page(stored_bytes).address};
+}
+
+void load_selected_source(const WebView& view, std::string_view selected_uri) {
+  const SaverPages pages = choose_saver_pages(selected_uri);
+  if (pages.selected) navigate(view, *pages.selected);
 }
 
 }  // namespace velune

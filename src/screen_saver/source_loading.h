@@ -1,6 +1,8 @@
 // Putting the input guard and the selected page into the screen saver's web view.
 #pragma once
 
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "host/web_view_handle.h"
@@ -13,5 +15,14 @@ void add_input_guard(const WebView& view);
 
 // Loads the page the selection names (see choose_page); prints its errors.
 void load_selected_source(const WebView& view, std::string_view selected_uri);
+
+// The addresses a show-mode run loads: the selected page, and the default
+// saver that takes the place of a page that fails (nothing for either
+// when the store lacks it). The choice's errors are printed once.
+struct SaverPages {
+  std::optional<std::string> selected;
+  std::optional<std::string> fallback;
+};
+SaverPages choose_saver_pages(std::string_view selected_uri);
 
 }  // namespace velune

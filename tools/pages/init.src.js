@@ -5,11 +5,13 @@
 (() => {
   "use strict";
 
+  // Both figures come from src/screen_saver/input-rules.json, which the
+  // program's own input watch reads too; build-init.mjs puts them in.
   // CSS pixels a pointer or finger must get away from where it was first
   // seen: hand tremor and a bumped desk must not end the screen saver.
-  const MOVE_THRESHOLD = 50;
+  const MOVE_THRESHOLD = INPUT_RULES.move_threshold_px;
   // Keeps the input that started the screen saver from ending it again.
-  const ARMING_DELAY_MS = 500;
+  const ARMING_DELAY_MS = INPUT_RULES.arming_delay_ms;
 
   let armed = false;
   let originX = null;
