@@ -122,9 +122,12 @@ WindowMatch of_class(std::string class_name) {
   };
 }
 
-XSession::XSession() {
+XSession::XSession() : XSession(std::string()) {}
+
+XSession::XSession(const std::string& display_name) {
+  const char* name = display_name.empty() ? nullptr : display_name.c_str();
   // A busy server now and then refuses a connection: try for a while.
-  wait_until([this] { return (display_ = XOpenDisplay(nullptr)) != nullptr; }, kShortTimeout,
+  wait_until([&] { return (display_ = XOpenDisplay(name)) != nullptr; }, kShortTimeout,
              milliseconds{100});
   if (display_ == nullptr) throw std::runtime_error("cannot open the X display");
   XSetErrorHandler(&remember_error);

@@ -50,7 +50,8 @@ WindowMatch of_class(std::string class_name);  // instance or class of WM_CLASS
 
 class XSession {
  public:
-  XSession();  // opens $DISPLAY; throws when it cannot
+  XSession();                                          // opens $DISPLAY; throws when it cannot
+  explicit XSession(const std::string& display_name);  // e.g. ":5" (a nested server)
   ~XSession();
   XSession(const XSession&) = delete;
   XSession& operator=(const XSession&) = delete;

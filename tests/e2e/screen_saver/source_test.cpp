@@ -1,63 +1,12 @@
 // What "/s" shows for the selected source: the default screen saver (the
 // wordmark bouncing on black) when nothing is selected or the selected
 // built-in page is missing, and a web address exactly as stored.
-#include <algorithm>
-
 #include "screen_saver/support.h"
 
 namespace velune::e2e {
 namespace {
 
 using SaverSourceTest = SaverTest;
-
-// The rectangle holding the image's bright pixels (the wordmark, in any of
-// its colours, on black).
-struct Box {
-  int left = 0;
-  int top = 0;
-  int right = -1;  // inclusive; right < left when there is none
-  int bottom = -1;
-  int width() const { return right - left + 1; }
-  int height() const { return bottom - top + 1; }
-};
-
-bool is_bright(Rgb colour) {
-  return std::max({colour.red, colour.green, colour.blue}) > 96;
-}
-bool is_dark(Rgb colour) {
-  return std::max({colour.red, colour.green, colour.blue}) <= 16;
-}
-
-Box bright_box(const Image& image) {
-  Box box{image.width, image.height, -1, -1};
-  for (int y = 0; y < image.height; ++y) {
-    for (int x = 0; x < image.width; ++x) {
-      if (!is_bright(image.pixel(x, y))) continue;
-      box.left = std::min(box.left, x);
-      box.top = std::min(box.top, y);
-      box.right = std::max(box.right, x);
-      box.bottom = std::max(box.bottom, y);
-    }
-  }
-  return box;
-}
-
-double dark_share(const Image& image) {
-  int dark = 0;
-  for (int y = 0; y < image.height; ++y) {
-    for (int x = 0; x < image.width; ++x) dark += is_dark(image.pixel(x, y)) ? 1 : 0;
-  }
-  return static_cast<double>(dark) / (static_cast<double>(image.width) * image.height);
-}
-
-// The wordmark is a fifth of the screen's width and about a seventh of
-// that high; the rest is black.
-bool shows_the_wordmark(const Image& screen) {
-  const Box box = bright_box(screen);
-  return dark_share(screen) > 0.95 && box.width() > screen.width / 10 &&
-         box.width() <= screen.width / 5 + 2 && box.height() > 8 &&
-         box.height() <= screen.width / 5 * 59 / 424 + 4;
-}
 
 TEST_F(SaverSourceTest, TheDefaultSaverBouncesTheWordmarkOnBlack) {
   struct Case {
@@ -82,12 +31,12 @@ TEST_F(SaverSourceTest, TheDefaultSaverBouncesTheWordmarkOnBlack) {
       first = capture_screen(*x);
       return shows_the_wordmark(first);
     })) << log();
-    const Box from = bright_box(first);
+    const BrightBox from = bright_box(first);
     Image later;
     EXPECT_TRUE(wait_until(
         [&] {
           later = capture_screen(*x);
-          const Box to = bright_box(later);
+          const BrightBox to = bright_box(later);
           // Diagonal motion: both coordinates change.
           return shows_the_wordmark(later) && std::abs(to.left - from.left) >= 20 &&
                  std::abs(to.top - from.top) >= 20;

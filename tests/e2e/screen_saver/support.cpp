@@ -1,5 +1,6 @@
 #include "screen_saver/support.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 
@@ -23,7 +24,45 @@ std::string replace_all(std::string text, std::string_view from, std::string_vie
   return text;
 }
 
+bool is_bright(Rgb colour) {
+  return std::max({colour.red, colour.green, colour.blue}) > 96;
+}
+bool is_dark(Rgb colour) {
+  return std::max({colour.red, colour.green, colour.blue}) <= 16;
+}
+
+double dark_share(const Image& image) {
+  int dark = 0;
+  for (int y = 0; y < image.height; ++y) {
+    for (int x = 0; x < image.width; ++x) dark += is_dark(image.pixel(x, y)) ? 1 : 0;
+  }
+  return static_cast<double>(dark) / (static_cast<double>(image.width) * image.height);
+}
+
 }  // namespace
+
+BrightBox bright_box(const Image& image) {
+  BrightBox box{image.width, image.height, -1, -1};
+  for (int y = 0; y < image.height; ++y) {
+    for (int x = 0; x < image.width; ++x) {
+      if (!is_bright(image.pixel(x, y))) continue;
+      box.left = std::min(box.left, x);
+      box.top = std::min(box.top, y);
+      box.right = std::max(box.right, x);
+      box.bottom = std::max(box.bottom, y);
+    }
+  }
+  return box;
+}
+
+// The wordmark is a fifth of the screen's width and about a seventh of
+// that high; the rest is black.
+bool shows_the_wordmark(const Image& screen) {
+  const BrightBox box = bright_box(screen);
+  return dark_share(screen) > 0.95 && box.width() > screen.width / 10 &&
+         box.width() <= screen.width / 5 + 2 && box.height() > 8 &&
+         box.height() <= screen.width / 5 * 59 / 424 + 4;
+}
 
 Point seen_square(Input input) {
   return Point{24 + 48 * (static_cast<int>(input) - 1), 24};
@@ -77,10 +116,15 @@ void SaverTest::select_source(const std::string& uri) const {
 
 std::filesystem::path SaverTest::status_page(const std::string& file_name) {
   server.serve("/gate.js", "text/javascript", "// the page may go on\n");
-  const std::string page =
-      read_text_file(std::filesystem::path(VELUNE_SAVER_FIXTURES) / "status-page.html");
-  return files.write("pages/" + file_name,
-                     replace_all(page, "{{GATE}}", server.address("/gate.js")));
+  return fixture_page("status-page.html", {{"GATE", server.address("/gate.js")}}, file_name);
+}
+
+std::filesystem::path SaverTest::fixture_page(const std::string& fixture,
+                                              const std::map<std::string, std::string>& values,
+                                              const std::string& file_name) {
+  std::string page = read_text_file(std::filesystem::path(VELUNE_SAVER_FIXTURES) / fixture);
+  for (const auto& [key, value] : values) page = replace_all(page, "{{" + key + "}}", value);
+  return files.write("pages/" + (file_name.empty() ? fixture : file_name), page);
 }
 
 Process& SaverTest::start_velune(std::vector<std::string> arguments) {
@@ -143,6 +187,17 @@ void SaverTest::expect_no_webkit_left() const {
   const bool gone = wait_until(
       [&] {
         left = live_webkit_processes_in_session(velune->session());
+        return left.empty();
+      },
+      kShortTimeout);
+  EXPECT_TRUE(gone) << "still running:\n" << describe(left);
+}
+
+void SaverTest::expect_no_process_left() const {
+  std::vector<ProcessEntry> left;
+  const bool gone = wait_until(
+      [&] {
+        left = live_processes_in_session(velune->session());
         return left.empty();
       },
       kShortTimeout);

@@ -49,6 +49,22 @@ void perform(const XSession& x, const Step& step);
 // armed, and where (page coordinates; none for a key).
 Rgb seen_colour(Input input, bool early, int x = 0, int y = 0);
 
+// The rectangle holding an image's bright pixels (the default saver's
+// wordmark, in any of its colours, on black).
+struct BrightBox {
+  int left = 0;
+  int top = 0;
+  int right = -1;  // inclusive; right < left when there is none
+  int bottom = -1;
+  int width() const { return right - left + 1; }
+  int height() const { return bottom - top + 1; }
+};
+BrightBox bright_box(const Image& image);
+
+// The image (a whole monitor) shows the default saver: the wordmark, a
+// fifth of its width, on black.
+bool shows_the_wordmark(const Image& screen);
+
 // "file://" and the absolute path, percent-encoded as a browser writes it.
 std::string file_address(const std::filesystem::path& path);
 
@@ -61,6 +77,11 @@ class SaverTest : public DisplayTest {
   // The status page, written with its gate script at the test's server
   // (answered at once unless the test holds "/gate.js").
   std::filesystem::path status_page(const std::string& file_name = "status-page.html");
+  // A page of fixtures/ written to the test's folder (under its own name
+  // unless given another), with each "{{KEY}}" replaced by its value.
+  std::filesystem::path fixture_page(const std::string& fixture,
+                                     const std::map<std::string, std::string>& values = {},
+                                     const std::string& file_name = {});
 
   // Starts velune (or another program, e.g. a shell) with the settings.
   Process& start_velune(std::vector<std::string> arguments);
@@ -84,6 +105,8 @@ class SaverTest : public DisplayTest {
   // window of its own showed meanwhile.
   bool ends_without_a_window();
   void expect_no_webkit_left() const;
+  // Nothing the run started lives on (the program has ended).
+  void expect_no_process_left() const;
   std::string log() const;  // the program's output, for failure messages
 
   TempDir files{"velune-saver"};
