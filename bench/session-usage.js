@@ -5,10 +5,13 @@ import { mkdtempSync, readFileSync, readdirSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 
-// { rssKb, ticks }: resident kB and CPU clock ticks (user + system) of the
-// session's live processes.
+// { rssKb, pssKb, ticks }: resident kB, proportional kB (shared pages split
+// between the processes that share them, so WebKit's processes do not
+// count their common libraries twice) and CPU clock ticks (user + system)
+// of the session's live processes.
 export function sessionUsage(session) {
   let rssKb = 0;
+  let pssKb = 0;
   let ticks = 0;
   for (const entry of readdirSync("/proc")) {
     if (!/^\d+$/.test(entry)) continue;
@@ -20,11 +23,13 @@ export function sessionUsage(session) {
       ticks += Number(fields[11]) + Number(fields[12]);
       const rss = /VmRSS:\s+(\d+)/.exec(readFileSync(`/proc/${entry}/status`, "utf8"));
       if (rss) rssKb += Number(rss[1]);
+      const pss = /^Pss:\s+(\d+)/m.exec(readFileSync(`/proc/${entry}/smaps_rollup`, "utf8"));
+      if (pss) pssKb += Number(pss[1]);
     } catch {
       // The process ended while it was read.
     }
   }
-  return { rssKb, ticks };
+  return { rssKb, pssKb, ticks };
 }
 
 // A fresh home for one measured run: its own XDG folders, so no run reads
