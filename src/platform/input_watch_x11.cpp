@@ -11,8 +11,8 @@
 // connections it did not open.
 //
 // Raw motion carries device deltas, not positions (and none that a pointer
-// acceleration has seen), so the pointer's place is asked for once per
-// batch of motion events.
+// acceleration has seen), so the pointer's place is asked for (on GDK's
+// connection) once per batch of motion events.
 #include <X11/Xlib.h>
 #include <X11/extensions/XInput2.h>
 #include <gdk/gdkx.h>
@@ -104,37 +104,26 @@ std::optional<InputKind> next_input(const InputWatch& watch) {
   return kind;
 }
 
-Point pointer_of(Display* display) {
-  Window root = 0;
-  Window child = 0;
-  Point at;
-  int window_x = 0;
-  int window_y = 0;
-  unsigned int buttons = 0;
-  XQueryPointer(display, DefaultRootWindow(display), &root, &child, &at.x, &at.y, &window_x,
-                &window_y, &buttons);
-  return at;
-}
-
-// Everything that has come, in order; motions of one batch as one, with
-// the pointer's place after them. Asking for that place may queue more
-// events without the socket turning readable again, hence the outer loop.
+// Everything that has come, in order; the motions of one batch as one,
+// with the pointer's place after them.
 gboolean on_readable(gint, GIOCondition, gpointer data) {
   const auto* watch = static_cast<const InputWatch*>(data);
   Display* display = watch->connection.get();
-  do {
-    bool moved = false;
-    while (XPending(display) > 0) {
-      const auto kind = next_input(*watch);
-      if (!kind) continue;
-      if (*kind == InputKind::motion) {
-        moved = true;
-      } else {
-        watch->on_input(UserInput{*kind, {}});
-      }
+  bool moved = false;
+  while (XPending(display) > 0) {
+    const auto kind = next_input(*watch);
+    if (!kind) continue;
+    if (*kind == InputKind::motion) {
+      moved = true;
+    } else {
+      watch->on_input(UserInput{*kind, {}});
     }
-    if (moved) watch->on_input(UserInput{InputKind::motion, pointer_of(display)});
-  } while (XPending(display) > 0);
+  }
+  if (moved) {
+    if (const auto pointer = x11::pointer_position()) {
+      watch->on_input(UserInput{InputKind::motion, *pointer});
+    }
+  }
   return G_SOURCE_CONTINUE;
 }
 

@@ -183,21 +183,18 @@ bool SaverTest::ends_without_a_window() {
 }
 
 void SaverTest::expect_no_webkit_left() const {
-  std::vector<ProcessEntry> left;
-  const bool gone = wait_until(
-      [&] {
-        left = live_webkit_processes_in_session(velune->session());
-        return left.empty();
-      },
-      kShortTimeout);
-  EXPECT_TRUE(gone) << "still running:\n" << describe(left);
+  expect_none_left(&live_webkit_processes_in_session);
 }
 
 void SaverTest::expect_no_process_left() const {
+  expect_none_left(&live_processes_in_session);
+}
+
+void SaverTest::expect_none_left(std::vector<ProcessEntry> (*live)(pid_t session)) const {
   std::vector<ProcessEntry> left;
   const bool gone = wait_until(
       [&] {
-        left = live_processes_in_session(velune->session());
+        left = live(velune->session());
         return left.empty();
       },
       kShortTimeout);

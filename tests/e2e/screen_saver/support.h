@@ -107,6 +107,8 @@ class SaverTest : public DisplayTest {
   void expect_no_webkit_left() const;
   // Nothing the run started lives on (the program has ended).
   void expect_no_process_left() const;
+  // Waits until the lister finds nothing alive in the program's session.
+  void expect_none_left(std::vector<ProcessEntry> (*live)(pid_t session)) const;
   std::string log() const;  // the program's output, for failure messages
 
   TempDir files{"velune-saver"};
