@@ -49,15 +49,7 @@ class SaverInputWatchTest : public SaverTest {
     save_png(capture_screen(*x), std::string("input-watch-") + item.name);
     ASSERT_TRUE(still_running_after(milliseconds{1000})) << log();
 
-    for (const Step& step : item.ignored) {
-      perform(*x, step);
-      ASSERT_TRUE(still_running_after(milliseconds{700}))
-          << "ended at the move to " << step.x << "," << step.y << '\n'
-          << log();
-    }
-    perform(*x, item.ending);
-    EXPECT_EQ(velune->wait_for_exit(kShortTimeout), exited_with(0)) << log();
-    expect_no_process_left();
+    expect_ended_only_by(item.ignored, item.ending, false);
   }
 };
 

@@ -158,17 +158,7 @@ class SaverInputTest : public SaverTest {
     }
     ASSERT_TRUE(still_running_after(milliseconds{1000})) << log();
 
-    for (const Step& step : item.ignored) {
-      perform(*x, step);
-      expect_seen(step, false);
-      ASSERT_TRUE(still_running_after(milliseconds{700}))
-          << "ended at the move to " << step.x << "," << step.y << '\n'
-          << log();
-    }
-
-    perform(*x, item.ending);
-    EXPECT_EQ(velune->wait_for_exit(kShortTimeout), exited_with(0)) << log();
-    expect_no_webkit_left();
+    expect_ended_only_by(item.ignored, item.ending, true);
   }
 };
 

@@ -160,6 +160,20 @@ void SaverTest::expect_seen(const Step& step, bool early, Point page) const {
                     << " (blue: 40 per kind, key 1, click 2, move 3; +20 before arming)";
 }
 
+void SaverTest::expect_ended_only_by(const std::vector<Step>& ignored, const Step& ending,
+                                     bool page_sees_input) {
+  for (const Step& step : ignored) {
+    perform(*x, step);
+    if (page_sees_input) expect_seen(step, false);
+    ASSERT_TRUE(still_running_after(milliseconds{700}))
+        << "ended at the move to " << step.x << "," << step.y << '\n'
+        << log();
+  }
+  perform(*x, ending);
+  EXPECT_EQ(velune->wait_for_exit(kShortTimeout), exited_with(0)) << log();
+  expect_no_process_left();
+}
+
 Rgb SaverTest::pixel(int left, int top) const {
   return capture(*x, left, top, 1, 1).pixel(0, 0);
 }

@@ -97,6 +97,12 @@ class SaverTest : public DisplayTest {
   // shows that it saw the step, early (before arming) or not.
   void expect_seen(const Step& step, bool early, Point page = {}) const;
 
+  // Once armed: each ignored step leaves the run going (after the page has
+  // shown it saw the step, when it can see input); the ending step ends the
+  // run with status 0, and nothing of it is left.
+  void expect_ended_only_by(const std::vector<Step>& ignored, const Step& ending,
+                            bool page_sees_input);
+
   Rgb pixel(int x, int y) const;
   bool wait_for_pixel(int x, int y, Rgb colour, milliseconds timeout = kShortTimeout) const;
   // True when the program is still running once the time has passed.
