@@ -62,6 +62,8 @@ std::unique_ptr<SaverScreen> open_saver_screen(const platform::Monitor& monitor,
   set_size(screen.view, monitor.area.width, monitor.area.height);
   set_title(screen.view, kWindowTitle);
   set_base_colour(screen.view, kBlack);
+  // A saver's page stays inside its window whatever it tries.
+  confine_page(screen.view);
   set_muted(screen.view, !monitor.primary);
 
   // The handlers point at the screen, which outlives its view.
