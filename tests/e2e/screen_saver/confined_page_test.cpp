@@ -127,6 +127,9 @@ TEST_F(SaverConfinementTest, APageThatPrintsShowsDialogsOrDownloadsStaysInsideIt
       if (by_signal) {
         velune->send_signal(SIGTERM);
       } else {
+        // The guard takes input only from 500 ms after ready on; a page
+        // painted in software may show that quickly.
+        ASSERT_TRUE(still_running_after(milliseconds{1000})) << log();
         x->key_tap("space");
       }
       EXPECT_EQ(velune->wait_for_exit(kShortTimeout), exited_with(0)) << log();
