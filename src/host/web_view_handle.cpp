@@ -90,10 +90,19 @@ extern "C" void call_handler(const char* id, const char* request, void* context)
 
 // Kinds this program does not know are left alone, as the layer asks.
 extern "C" void call_failure_handler(webview_t, webview_failure_t kind, void* context) noexcept {
-  if (kind != WEBVIEW_FAILURE_PAGE_PROCESS_GONE) return;
-  run_handler("handling a failed page", [&] {
-    (*static_cast<PageFailureHandler*>(context))(PageFailure::page_process_gone);
-  });
+  PageFailure failure = PageFailure::page_process_gone;
+  switch (kind) {
+    case WEBVIEW_FAILURE_PAGE_PROCESS_GONE:
+      failure = PageFailure::page_process_gone;
+      break;
+    case WEBVIEW_FAILURE_LOAD_FAILED:
+      failure = PageFailure::load_failed;
+      break;
+    default:
+      return;  // a kind this program does not know yet
+  }
+  run_handler("handling a failed page",
+              [&] { (*static_cast<PageFailureHandler*>(context))(failure); });
 }
 
 }  // namespace

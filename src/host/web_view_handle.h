@@ -88,6 +88,7 @@ void kill_page_process(const WebView& view);
 // Why a page stopped working without the program asking.
 enum class PageFailure {
   page_process_gone,  // the engine's process for the view's pages ended
+  load_failed,        // the page could not be loaded; the engine's error page shows
 };
 using PageFailureHandler = std::function<void(PageFailure)>;
 

@@ -149,12 +149,18 @@ webview_error_t webview_kill_page_process(webview_t w);
 
 /* Extension: why a page stopped working without the program asking. A
  * handler must ignore kinds it does not know: later versions may add some
- * (a page that failed to load, say) without changing this interface. */
+ * without changing this interface. */
 typedef enum {
   /* The engine's process that ran the view's pages has ended (it crashed,
    * was killed, or ran out of memory). The view shows nothing new until it
    * is given a page again with webview_navigate, which starts a new one. */
-  WEBVIEW_FAILURE_PAGE_PROCESS_GONE = 1
+  WEBVIEW_FAILURE_PAGE_PROCESS_GONE = 1,
+  /* The page the view was loading could not be loaded (no such file, the
+   * connection refused, an address the engine cannot load). The engine's
+   * error page is not shown: the view keeps what it showed until the
+   * handler loads another page. A load stopped on purpose (a new
+   * navigation, a response that is not shown) is no failure. */
+  WEBVIEW_FAILURE_LOAD_FAILED = 2
 } webview_failure_t;
 
 typedef void (*webview_failure_fn)(webview_t w, webview_failure_t kind, void* arg);

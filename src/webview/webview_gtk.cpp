@@ -215,6 +215,23 @@ void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason
   instance->failure_fn(instance, WEBVIEW_FAILURE_PAGE_PROCESS_GONE, instance->failure_arg);
 }
 
+// A page of the top frame that could not be loaded. Loads stopped on
+// purpose (a new navigation, a response a confined page may not open) are
+// no failure.
+gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar*, GError* error, gpointer data) {
+  auto* instance = static_cast<Instance*>(data);
+  const bool on_purpose =
+      g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) ||
+      g_error_matches(error, WEBKIT_POLICY_ERROR,
+                      WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE) ||
+      g_error_matches(error, WEBKIT_PLUGIN_ERROR, WEBKIT_PLUGIN_ERROR_WILL_HANDLE_LOAD);
+  if (on_purpose || instance->failure_fn == nullptr) return FALSE;
+  // The handler may destroy the instance: nothing of it is touched after.
+  instance->failure_fn(instance, WEBVIEW_FAILURE_LOAD_FAILED, instance->failure_arg);
+  // Handled: the engine's error page would replace what the handler loads.
+  return TRUE;
+}
+
 std::optional<std::string> string_property(JSCValue* object, const char* name) {
   JSCValue* value = jsc_value_object_get_property(object, name);
   std::optional<std::string> text;
@@ -325,6 +342,8 @@ webview_t webview_create(int debug, void* window) {
   instance->view = WEBKIT_WEB_VIEW(view);
   g_signal_connect(view, "web-process-terminated",
                    reinterpret_cast<GCallback>(&on_web_process_terminated), instance.get());
+  g_signal_connect(view, "load-failed", reinterpret_cast<GCallback>(&on_load_failed),
+                   instance.get());
   // WebKit's default rendering policy serves: pages render under Xvfb
   // without a GPU as on a desktop.
   webkit_settings_set_enable_developer_extras(webkit_web_view_get_settings(instance->view),

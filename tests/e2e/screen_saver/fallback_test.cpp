@@ -2,7 +2,13 @@
 // shows, with one line on the error stream; input ends the run as always.
 // A page that is never ready (a server that accepts and never answers, a
 // script that hangs first) is replaced once it has not been ready for 10
-// seconds; a page whose web process is killed, at once.
+// seconds; a page that cannot be loaded or whose web process is killed, at
+// once.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <csignal>
 
 #include "screen_saver/support.h"
@@ -63,6 +69,51 @@ TEST_F(SaverFallbackTest, APageThatIsNeverReadyGivesWayToTheDefaultSaverAfterTen
     EXPECT_EQ(velune->standard_error(),
               "velune: the page was not ready within 10 s; the default screen saver takes its "
               "place\n");
+    expect_a_key_ends_it();
+    velune.reset();
+  }
+}
+
+// A port of the loopback interface that nothing listens on: taken from the
+// system, then let go.
+int closed_port() {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  ::bind(fd, reinterpret_cast<sockaddr*>(&address), length);
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+  ::close(fd);
+  return ntohs(address.sin_port);
+}
+
+// Instead of the engine's error page, or a run that ends with 101.
+TEST_F(SaverFallbackTest, APageThatCannotBeLoadedGivesWayToTheDefaultSaverAtOnce) {
+  const std::string missing = (files.path() / "no such page.html").string();
+  const std::string not_loaded =
+      "velune: the page could not be loaded; the default screen saver takes its place\n";
+  struct Case {
+    const char* name;
+    std::string selected;
+    std::string line;
+  };
+  const Case cases[] = {
+      {"missing-file", missing, not_loaded},
+      {"missing-file-address", file_address(missing), not_loaded},
+      {"connection-refused", "http://127.0.0.1:" + std::to_string(closed_port()) + "/", not_loaded},
+      {"nul-in-the-selection", std::string("https://example.invalid/\0page", 29),
+       "velune: the selected address holds U+0000 and cannot be loaded; showing the default "
+       "screen saver\n"},
+  };
+  for (const Case& item : cases) {
+    SCOPED_TRACE(item.name);
+    select_source(item.selected);
+    const auto started = steady_clock::now();
+    start_velune({"/s"});
+    ASSERT_TRUE(wait_for_default_saver(std::string("fallback-") + item.name)) << log();
+    EXPECT_LT(steady_clock::now() - started, seconds{10}) << "not at once";
+    EXPECT_EQ(velune->standard_error(), item.line);
     expect_a_key_ends_it();
     velune.reset();
   }

@@ -28,6 +28,12 @@ TEST(RespondToPageTrouble, TheDefaultSaverReplacesAFailedPageOnce) {
        "velune: the page's web process ended; the default screen saver takes its place"},
       {"the replacement's process gone too: no loop", PageTrouble::page_process_gone, true, true,
        false, false, "velune: the default screen saver's web process ended as well"},
+      {"a page that could not be loaded", PageTrouble::load_failed, false, false, true, false,
+       "velune: the page could not be loaded; the default screen saver takes its place"},
+      {"the default failed to load too: no loop", PageTrouble::load_failed, true, true, false,
+       false, nullptr},
+      {"the selected default failed to load: left as it is", PageTrouble::load_failed, true, false,
+       false, false, nullptr},
   };
   for (const Case& item : cases) {
     const TroubleResponse response =
