@@ -3,13 +3,18 @@
 //   velune /s          show the screen saver full screen
 //   velune /p <id>     draw it inside the window with that id (a preview)
 //   velune /c          open the configuration window (also anything else)
+//   velune -root       draw into the window named by XSCREENSAVER_WINDOW,
+//                      or cover the screen when it is unset (X11 hosts)
+//   velune -window-id <id>   draw into that window (xscreensaver's preview)
 //   velune --open <address>
 //                      the page in an ordinary window, to sign in once to
 //                      what the screen saver shows (same website data)
 
 #include <cstdlib>
 #include <iostream>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -39,7 +44,11 @@ struct HandOver {
 
 int main(int argc, char** argv) {
   std::vector<std::string> arguments(argv, argv + argc);
-  const velune::Mode mode = velune::choose_mode(arguments);
+  // The X11 hosts name the window to draw into here (see choose_mode).
+  const char* host_window = std::getenv("XSCREENSAVER_WINDOW");
+  const velune::Mode mode = velune::choose_mode(
+      arguments,
+      host_window != nullptr ? std::optional<std::string_view>(host_window) : std::nullopt);
   if (const auto* usage = std::get_if<velune::UsageError>(&mode)) {
     std::cerr << "velune: " << usage->message << '\n';
     return velune::kUsageExitStatus;
@@ -56,6 +65,9 @@ int main(int argc, char** argv) {
     std::visit(HandOver{}, mode);
   } catch (const velune::WebViewError& error) {
     velune::print_failure(error);
+    return velune::kFatalExitStatus;
+  } catch (const velune::StartError& error) {
+    std::cerr << "velune: " << error.what() << std::endl;
     return velune::kFatalExitStatus;
   }
   return EXIT_SUCCESS;

@@ -1,6 +1,7 @@
 #include "command_line/command_line.h"
 
 #include <limits>
+#include <string>
 
 #include "text/utf8.h"
 
@@ -36,18 +37,69 @@ Mode open_mode(const std::vector<std::string>& arguments) {
   return OpenMode{arguments[2]};
 }
 
-}  // namespace
+bool is_windows_switch(std::string_view argument) {
+  return is_switch(argument, "/c") || is_switch(argument, "/s") || is_switch(argument, "/p");
+}
 
-Mode choose_mode(const std::vector<std::string>& arguments) {
-  if (arguments.size() < 2) return ConfigureMode{};
+Mode windows_mode(const std::vector<std::string>& arguments) {
   const std::string& switch_text = arguments[1];
-  if (is_switch(switch_text, "/c")) return ConfigureMode{};
   if (is_switch(switch_text, "/s")) return ShowMode{};
   if (is_switch(switch_text, "/p") && arguments.size() >= 3) {
     if (const auto handle = parse_handle_number(arguments[2])) return PreviewMode{*handle};
   }
-  if (switch_text == kOpenOption) return open_mode(arguments);
   return ConfigureMode{};
+}
+
+// A value for a diagnostic line: control characters would break the line,
+// and a long value says no more than its start.
+std::string shown(std::string_view text) {
+  constexpr std::size_t kMaxShown = 40;
+  std::string result = "\"";
+  for (const char letter : text.substr(0, kMaxShown)) {
+    const auto byte = static_cast<unsigned char>(letter);
+    result += byte < 0x20 || byte == 0x7F ? '?' : letter;
+  }
+  if (text.size() > kMaxShown) result += "...";
+  return result + "\"";
+}
+
+Mode window_id_mode(std::string_view text, std::string_view where) {
+  if (const auto id = parse_window_id(text)) return PreviewMode{*id};
+  return UsageError{std::string(where) + " is not a window id: " + shown(text)};
+}
+
+// The X11 hosts' forms, anywhere after the program's name: xscreensaver's
+// preview passes "--root --window-id 0x...", where the window id wins.
+// Other arguments are ignored, as they are after a Windows switch.
+Mode host_mode(const std::vector<std::string>& arguments,
+               std::optional<std::string_view> host_window) {
+  bool root = false;
+  std::optional<std::size_t> window_id_at;  // index of the value
+  for (std::size_t index = 1; index < arguments.size(); ++index) {
+    const std::string& argument = arguments[index];
+    if (argument == "-root" || argument == "--root") {
+      root = true;
+    } else if (argument == "-window-id" || argument == "--window-id") {
+      if (index + 1 == arguments.size()) return UsageError{argument + " needs a window id"};
+      window_id_at = ++index;
+    }
+  }
+  if (window_id_at) return window_id_mode(arguments[*window_id_at], arguments[*window_id_at - 1]);
+  if (!root) return ConfigureMode{};
+  // Without a window to draw into (xautolock, or by hand) the screen saver
+  // covers the screen.
+  if (!host_window || host_window->empty()) return ShowMode{};
+  return window_id_mode(*host_window, "XSCREENSAVER_WINDOW");
+}
+
+}  // namespace
+
+Mode choose_mode(const std::vector<std::string>& arguments,
+                 std::optional<std::string_view> host_window) {
+  if (arguments.size() < 2) return ConfigureMode{};
+  if (is_windows_switch(arguments[1])) return windows_mode(arguments);
+  if (arguments[1] == kOpenOption) return open_mode(arguments);
+  return host_mode(arguments, host_window);
 }
 
 std::optional<std::int64_t> parse_handle_number(std::string_view text) {
@@ -71,6 +123,32 @@ std::optional<std::int64_t> parse_handle_number(std::string_view text) {
   if (!negative) return static_cast<std::int64_t>(magnitude);
   if (magnitude == kMaxPositive + 1) return std::numeric_limits<std::int64_t>::min();
   return -static_cast<std::int64_t>(magnitude);
+}
+
+std::optional<std::int64_t> parse_window_id(std::string_view text) {
+  unsigned base = 10;
+  if (text.starts_with("0x") || text.starts_with("0X")) {
+    base = 16;
+    text.remove_prefix(2);
+  }
+  if (text.empty()) return std::nullopt;
+  constexpr std::uint64_t kLimit = std::numeric_limits<std::int64_t>::max();
+  std::uint64_t value = 0;
+  for (const char letter : text) {
+    unsigned digit = 0;
+    if (letter >= '0' && letter <= '9') {
+      digit = static_cast<unsigned>(letter - '0');
+    } else if (base == 16 && letter >= 'a' && letter <= 'f') {
+      digit = static_cast<unsigned>(letter - 'a' + 10);
+    } else if (base == 16 && letter >= 'A' && letter <= 'F') {
+      digit = static_cast<unsigned>(letter - 'A' + 10);
+    } else {
+      return std::nullopt;
+    }
+    if (value > (kLimit - digit) / base) return std::nullopt;
+    value = value * base + digit;
+  }
+  return static_cast<std::int64_t>(value);
 }
 
 }  // namespace velune

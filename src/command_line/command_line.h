@@ -1,9 +1,16 @@
 // The arguments as the screen-saver machinery passes them, and the mode they
 // ask for. Pure functions: no window, no output.
 //
-// Beside the Windows switches, which keep their own rules, the program
-// takes a Linux form of its own in element 1: "--open <address>", a page in
-// an ordinary window, for signing in to what the screen saver shows.
+// Two families of hosts start a screen saver. Windows passes one switch,
+// "/s", "/c" or "/p <handle>", by rules of its own. The X11 hosts
+// (xscreensaver, xsecurelock, mate- and xfce4-screensaver, xautolock) pass
+// "-root" and name the window to draw into in the environment variable
+// XSCREENSAVER_WINDOW, or pass "-window-id <id>" for a preview; both forms
+// also come with two dashes. A Windows switch in element 1 keeps the Windows
+// rules whatever follows it; the hosts' forms are read only otherwise.
+// Beside them the program takes a Linux form of its own in element 1:
+// "--open <address>", a page in an ordinary window, for signing in to what
+// the screen saver shows.
 #pragma once
 
 #include <cstdint>
@@ -31,8 +38,10 @@ struct OpenMode {
   bool operator==(const OpenMode&) const = default;
 };
 // A form the program cannot run as written ("--open" without its one
-// address): main prints "velune: " and the message on the error stream and
-// ends with kUsageExitStatus, before any window.
+// address, a host's form whose window id is missing or no number): main
+// prints "velune: " and the message on the error stream and ends with
+// kUsageExitStatus, before any window. A host's form never falls back to the
+// configuration window, which would open under a lock screen.
 struct UsageError {
   std::string message;  // one line, without the program's name
   bool operator==(const UsageError&) const = default;
@@ -42,10 +51,19 @@ inline constexpr int kUsageExitStatus = 2;  // as command-line tools end on a us
 using Mode = std::variant<ConfigureMode, ShowMode, PreviewMode, OpenMode, UsageError>;
 
 // Element 0 is the program, element 1 the switch, element 2 the handle (or
-// the address of "--open", which must be the last element).
-Mode choose_mode(const std::vector<std::string>& arguments);
+// the address of "--open", which must be the last element). host_window is
+// the value of XSCREENSAVER_WINDOW, nothing when it is unset.
+Mode choose_mode(const std::vector<std::string>& arguments,
+                 std::optional<std::string_view> host_window = std::nullopt);
 
-// A signed 64-bit decimal with an optional sign, digits only; nothing else.
+// A signed 64-bit decimal with an optional sign, digits only; nothing else
+// (the Windows "/p" handle).
 std::optional<std::int64_t> parse_handle_number(std::string_view text);
+
+// A window id as the X11 hosts write it: "0x" (or "0X") and hexadecimal
+// digits, as xscreensaver and mate-screensaver do, or decimal digits, as
+// xsecurelock does. No sign, no spaces; at most the largest signed 64-bit
+// value.
+std::optional<std::int64_t> parse_window_id(std::string_view text);
 
 }  // namespace velune

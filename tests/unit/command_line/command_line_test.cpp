@@ -207,6 +207,103 @@ INSTANTIATE_TEST_SUITE_P(
       return testing_support::spelled(example.param.text);
     });  // ARABIC-INDIC DIGIT ONE
 
+// The X11 hosts' forms, with the value of XSCREENSAVER_WINDOW (nothing when
+// unset), beside the Windows switches, which keep their own rules.
+struct HostCase {
+  std::vector<std::string> arguments;
+  std::optional<std::string_view> host_window;
+  Mode expected;
+};
+
+class ChooseHostMode : public testing::TestWithParam<HostCase> {};
+
+TEST_P(ChooseHostMode, DrawsIntoTheHostsWindowAndNeverFallsBackToConfiguration) {
+  EXPECT_EQ(choose_mode(GetParam().arguments, GetParam().host_window), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ChooseHostMode,
+    testing::Values(
+        // xscreensaver and mate-screensaver: hexadecimal; xsecurelock: decimal.
+        HostCase{{"velune", "-root"}, "0x400008", PreviewMode{0x400008}},
+        HostCase{{"velune", "--root"}, "0x2a0000B", PreviewMode{0x2a0000b}},
+        HostCase{{"saver_velune", "-root"}, "4194305", PreviewMode{4194305}},
+        // Without a window (xautolock, or by hand): the whole screen.
+        HostCase{{"velune", "-root"}, std::nullopt, ShowMode{}},
+        HostCase{{"velune", "--root"}, "", ShowMode{}},
+        // xscreensaver's settings preview appends --window-id: it wins.
+        HostCase{
+            {"velune", "--root", "--window-id", "0x400B16"}, "0x400B16", PreviewMode{0x400b16}},
+        HostCase{{"velune", "--window-id", "0x10", "--root"}, "0x20", PreviewMode{0x10}},
+        HostCase{{"velune", "-window-id", "1234"}, std::nullopt, PreviewMode{1234}},
+        HostCase{{"velune", "-window-id", "1", "-window-id", "2"}, std::nullopt, PreviewMode{2}},
+        // Arguments a host appends that are none of these are ignored.
+        HostCase{{"velune", "--root", "-delay", "5"}, "0x10", PreviewMode{16}},
+        // A window id that is missing or no number: an error, not a fallback.
+        HostCase{{"velune", "-root"},
+                 "garbage",
+                 UsageError{"XSCREENSAVER_WINDOW is not a window id: \"garbage\""}},
+        HostCase{{"velune", "-root"},
+                 "-5",
+                 UsageError{"XSCREENSAVER_WINDOW is not a window id: \"-5\""}},
+        HostCase{{"velune", "-root"},
+                 "1\n2",
+                 UsageError{"XSCREENSAVER_WINDOW is not a window id: \"1?2\""}},
+        HostCase{{"velune", "--window-id"}, "0x10", UsageError{"--window-id needs a window id"}},
+        HostCase{
+            {"velune", "-root", "-window-id"}, "0x10", UsageError{"-window-id needs a window id"}},
+        HostCase{{"velune", "-window-id", "0x"},
+                 std::nullopt,
+                 UsageError{"-window-id is not a window id: \"0x\""}},
+        // Not the hosts' forms: single-dash letters, other spellings.
+        HostCase{{"velune", "-ROOT"}, "0x10", ConfigureMode{}},
+        HostCase{{"velune", "root"}, "0x10", ConfigureMode{}},
+        HostCase{{"velune", "--window-id=0x10"}, std::nullopt, ConfigureMode{}},
+        HostCase{{"velune"}, "0x10", ConfigureMode{}},
+        // A Windows switch keeps its rules, whatever follows or is set.
+        HostCase{{"velune", "/c", "-root"}, "0x10", ConfigureMode{}},
+        HostCase{{"velune", "/s", "-window-id", "0x10"}, "0x10", ShowMode{}},
+        HostCase{{"velune", "/P", "--root"}, "0x10", ConfigureMode{}},
+        HostCase{{"velune", "/p", "0x10"}, "0x10", ConfigureMode{}},
+        HostCase{{"velune", "/p", "0"}, "0x10", PreviewMode{0}}),
+    [](const auto& example) {
+      std::string line;
+      for (const std::string& argument : example.param.arguments) {
+        line += (line.empty() ? "" : " ") + argument;
+      }
+      const auto& window = example.param.host_window;
+      return testing_support::spelled(line + (window ? " with " + std::string(*window) : ""));
+    });
+
+struct WindowIdCase {
+  std::string_view text;
+  std::optional<std::int64_t> expected;
+};
+
+class ParseWindowId : public testing::TestWithParam<WindowIdCase> {};
+
+TEST_P(ParseWindowId, ReadsHexadecimalWith0xAndDecimalWithout) {
+  EXPECT_EQ(parse_window_id(GetParam().text), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ParseWindowId,
+    testing::Values(WindowIdCase{"0x400008", 0x400008}, WindowIdCase{"0X2A0000B", 0x2a0000b},
+                    WindowIdCase{"0xabcdef", 0xabcdef}, WindowIdCase{"4194305", 4194305},
+                    WindowIdCase{"0", 0}, WindowIdCase{"0x0", 0},
+                    // Leading zeros are decimal, never octal.
+                    WindowIdCase{"010", 10}, WindowIdCase{"0x7fffffffffffffff", kMax},
+                    WindowIdCase{"9223372036854775807", kMax},
+                    WindowIdCase{"0x8000000000000000", std::nullopt},
+                    WindowIdCase{"9223372036854775808", std::nullopt},
+                    WindowIdCase{"", std::nullopt}, WindowIdCase{"0x", std::nullopt},
+                    WindowIdCase{"x10", std::nullopt}, WindowIdCase{"0x0x1", std::nullopt},
+                    WindowIdCase{"1a", std::nullopt}, WindowIdCase{"0xg", std::nullopt},
+                    WindowIdCase{"+1", std::nullopt}, WindowIdCase{"-1", std::nullopt},
+                    WindowIdCase{" 1", std::nullopt}, WindowIdCase{"1 ", std::nullopt},
+                    WindowIdCase{"#400008", std::nullopt}),
+    [](const auto& example) { return testing_support::spelled(example.param.text); });
+
 // The whole road from the raw line to the mode, as the program walks it.
 Mode mode_of_command_line(std::u16string_view command_line) {
   std::vector<std::string> arguments;
