@@ -1,10 +1,19 @@
 // How the program ends: the status of a fatal failure, and a page's "quit".
 #pragma once
 
+#include <stdexcept>
+
 namespace velune {
 
 // Exit status of a fatal failure outside the page's handlers.
 inline constexpr int kFatalExitStatus = 101;
+
+// A run that cannot start, found before any window shows (a window to draw
+// into that does not exist, say). main prints "velune: " and the one-line
+// reason on the error stream and exits with kFatalExitStatus.
+struct StartError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
 
 // Ends the process at once with status 0 after flushing standard output,
 // releasing nothing (a page's "quit").

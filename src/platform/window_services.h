@@ -137,10 +137,15 @@ void set_window_alpha(NativeWindow window, std::uint8_t alpha);
 // monitor's area, shown: what a screen saver needs.
 void cover_monitor(NativeWindow window, Area monitor);
 
+// How embedding went. Only a window of another program's can take ours: the
+// screen's own background window (X's root window) is no host's window.
+enum class Embedding { done, no_such_window, whole_screen };
+
 // Makes the window a child of the foreign window without a frame, filling
-// its client area from the top-left corner, and shows it. False, and the
-// window left without an area (hidden), when the number names no window.
-bool embed_into(NativeWindow window, ForeignWindow parent);
+// its client area from the top-left corner, and shows it; when the host
+// later changes the foreign window's size, the window follows. Otherwise
+// the window is left without an area (hidden) and untouched on the screen.
+Embedding embed_into(NativeWindow window, ForeignWindow parent);
 
 // The size of a foreign window's client area; zeros when it names no window.
 Area client_area(ForeignWindow window);

@@ -188,6 +188,15 @@ void set_geometry(GtkWindow* window, Area area) {
   if (state.has_area) gtk_window_resize(window, area.width, area.height);
 }
 
+// The host resized the window we are embedded in (xscreensaver's settings
+// dialog does when the user resizes it): fill it again.
+void on_host_resized(GtkWidget* widget, x11::Size size) {
+  GtkWindow* window = GTK_WINDOW(widget);
+  if (state_of(window).destroyed) return;
+  set_geometry(window, Area{0, 0, size.width, size.height});
+  request_sync(window);
+}
+
 }  // namespace
 
 void choose_display_backend() {
@@ -263,9 +272,14 @@ void cover_monitor(NativeWindow native, Area monitor) {
   request_sync(window);
 }
 
-bool embed_into(NativeWindow native, ForeignWindow parent) {
+Embedding embed_into(NativeWindow native, ForeignWindow parent) {
+  const auto parent_xid = static_cast<std::uint64_t>(parent);
+  const x11::WindowKind kind = parent > 0 ? x11::window_kind(parent_xid) : x11::WindowKind::none;
+  Embedding embedding = kind == x11::WindowKind::root    ? Embedding::whole_screen
+                        : kind == x11::WindowKind::other ? Embedding::done
+                                                         : Embedding::no_such_window;
   GtkWindow* window = as_window(native);
-  if (window == nullptr) return false;
+  if (window == nullptr) return embedding;
   WindowState& state = state_of(window);
   GtkWidget* widget = GTK_WIDGET(window);
   gtk_window_set_decorated(window, FALSE);
@@ -274,13 +288,20 @@ bool embed_into(NativeWindow native, ForeignWindow parent) {
   // earlier turn of the loop leaves the screen first.
   const bool was_mapped = gtk_widget_get_visible(widget);
   if (was_mapped) gtk_widget_hide(widget);
-  const bool embedded = parent > 0 && x11::reparent(widget, static_cast<std::uint64_t>(parent));
-  if (embedded) state.parent = parent;
-  const Area area = embedded ? client_area(parent) : Area{};
+  if (embedding == Embedding::done && !x11::reparent(widget, parent_xid)) {
+    embedding = Embedding::no_such_window;  // gone in the meantime
+  }
+  Area area;
+  if (embedding == Embedding::done) {
+    state.parent = parent;
+    // Watched before the size is read, so no change falls in between.
+    x11::follow_size(widget, parent_xid, &on_host_resized);
+    area = client_area(parent);
+  }
   set_geometry(window, Area{0, 0, area.width, area.height});
   state.show_requested = true;
   request_sync(window);
-  return embedded;
+  return embedding;
 }
 
 Area client_area(ForeignWindow window) {

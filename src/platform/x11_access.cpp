@@ -39,12 +39,54 @@ std::optional<XWindowAttributes> attributes(GdkDisplay* display, Window xid) {
   return result;
 }
 
+struct SizeWatch {
+  GtkWidget* window;
+  Window watched;
+  ResizeHandler on_resize;
+};
+
+GdkFilterReturn on_x_event(GdkXEvent* native, GdkEvent*, gpointer data) {
+  const auto* event = static_cast<const XEvent*>(native);
+  const auto* watch = static_cast<const SizeWatch*>(data);
+  if (event->type == ConfigureNotify && event->xconfigure.window == watch->watched) {
+    watch->on_resize(watch->window, Size{event->xconfigure.width, event->xconfigure.height});
+  }
+  // GDK knows no window of that id and drops what it does not know.
+  return GDK_FILTER_CONTINUE;
+}
+
+void end_size_watch(GtkWidget*, gpointer data) {
+  gdk_window_remove_filter(nullptr, &on_x_event, data);
+  delete static_cast<SizeWatch*>(data);
+}
+
 }  // namespace
 
 GdkDisplay* default_display() {
   if (GdkDisplay* display = gdk_display_get_default()) return display;
   if (gtk_init_check(nullptr, nullptr) == FALSE) return nullptr;
   return gdk_display_get_default();
+}
+
+WindowKind window_kind(std::uint64_t number) {
+  GdkDisplay* display = x11_display();
+  const auto xid = as_xid(number);
+  if (display == nullptr || !xid) return WindowKind::none;
+  const auto found = attributes(display, *xid);
+  if (!found) return WindowKind::none;
+  return found->root == *xid ? WindowKind::root : WindowKind::other;
+}
+
+void follow_size(GtkWidget* window, std::uint64_t number, ResizeHandler on_resize) {
+  GdkDisplay* display = x11_display();
+  const auto xid = as_xid(number);
+  if (display == nullptr || !xid) return;
+  gdk_x11_display_error_trap_push(display);
+  XSelectInput(gdk_x11_display_get_xdisplay(display), *xid, StructureNotifyMask);
+  gdk_x11_display_error_trap_pop_ignored(display);
+  auto* watch = new SizeWatch{window, *xid, on_resize};
+  gdk_window_add_filter(nullptr, &on_x_event, watch);
+  g_signal_connect(window, "destroy", reinterpret_cast<GCallback>(&end_size_watch), watch);
 }
 
 std::optional<Size> window_size(std::uint64_t number) {

@@ -26,6 +26,16 @@ struct Size {
 // The size of the X window, or nothing when no such window exists.
 std::optional<Size> window_size(std::uint64_t xid);
 
+// Whether the X window exists, and whether it is a screen's root window.
+enum class WindowKind { none, root, other };
+WindowKind window_kind(std::uint64_t xid);
+
+// Calls on_resize, from the loop, with the foreign X window's new size each
+// time it changes, for as long as the widget lives. Each X client has its
+// own event mask on a window, so the host's own events are untouched.
+using ResizeHandler = void (*)(GtkWidget* window, Size size);
+void follow_size(GtkWidget* window, std::uint64_t xid, ResizeHandler on_resize);
+
 // Makes the widget's X window a child of the foreign X window at (0, 0).
 // False when the parent does not exist.
 //

@@ -1,5 +1,10 @@
 #include "screen_saver/run_screen_saver.h"
 
+#include <cinttypes>
+#include <cstdio>
+#include <string>
+
+#include "host/process_exit.h"
 #include "host/web_view_handle.h"
 #include "host/website_data.h"
 #include "screen_saver/show_mode.h"
@@ -18,6 +23,26 @@ void on_ready(platform::NativeWindow window, const WebView& view) {
   platform::set_window_alpha(window, 255);
   set_base_colour(view, kWhite);
   platform::give_keyboard_to(browser_controller(view));
+}
+
+// As the X11 tools print window ids.
+std::string hexadecimal(std::int64_t value) {
+  char text[24];
+  std::snprintf(text, sizeof text, "0x%" PRIx64, static_cast<std::uint64_t>(value));
+  return text;
+}
+
+// A preview draws only inside a host's window: a number that names none,
+// or the whole screen, would leave a window that nothing ends (input is the
+// host's business). Refused before anything shows.
+void embed_or_refuse(platform::NativeWindow window, platform::ForeignWindow parent) {
+  const platform::Embedding embedding = platform::embed_into(window, parent);
+  if (embedding == platform::Embedding::done) return;
+  std::string name = "window " + std::to_string(parent);
+  if (parent > 0) name += " (" + hexadecimal(parent) + ")";
+  throw StartError(embedding == platform::Embedding::whole_screen
+                       ? "cannot draw into " + name + ": it is the whole screen (use /s)"
+                       : "cannot draw into " + name + ": no such window");
 }
 
 }  // namespace
@@ -44,10 +69,7 @@ void run_screen_saver(std::optional<platform::ForeignWindow> parent) {
   // A saver's page stays inside its window whatever it tries.
   confine_page(view);
 
-  if (*parent != 0) {
-    // Sized once: the preview does not follow later changes of the parent.
-    platform::embed_into(window, *parent);
-  }
+  embed_or_refuse(window, *parent);
 
   // Handlers hold references to this frame, which outlives the loop.
   bind_function(view, "ready", [&window, &view](const BindingCall&) { on_ready(window, view); });

@@ -207,7 +207,7 @@ void run_probe(const Options& options) {
   set_title(view, nul_if("title", options.title.value_or("Velune Probe")));
 
   if (options.cover) platform::cover_monitor(window, screen);
-  // As the preview does: a parent of 0 means no embedding at all.
+  // A parent of 0 leaves the window as it is (the layer is tested alone).
   if (options.parent && *options.parent != 0) platform::embed_into(window, *options.parent);
 
   if (options.nul_in == "bind") bind_function(view, with_nul("named"), [](const BindingCall&) {});

@@ -1,7 +1,8 @@
 // The preview mode ("/p <window id>"): the screen saver draws inside a
 // window of the host's (here the test's), ignores input, and ends with that
-// window; "/p 0" runs on its own top-level window until that is closed; a
-// host that stops it with SIGTERM (as xscreensaver does) ends it promptly.
+// window; a handle that names no such window ("/p 0" too) is refused; a host
+// that stops it with SIGTERM (as xscreensaver does) ends it promptly.
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <thread>
@@ -72,24 +73,73 @@ TEST_F(SaverPreviewTest, ItFillsTheParentIgnoresInputAndEndsWithTheParent) {
   expect_no_webkit_left();
 }
 
-// Without a parent to go into, the window is a top-level window of its own.
-TEST_F(SaverPreviewTest, WithParent0ItRunsOnItsOwnWindowUntilThatIsClosed) {
+// A preview draws only into a window of a host's. A handle that names no
+// window, the whole screen (the root window) or 0 (what the shell makes of
+// an unset XSCREENSAVER_WINDOW) would leave a window that nothing ends: it
+// is refused before anything shows, with one line on the error stream. A
+// parent that goes away later ends the run normally.
+TEST_F(SaverPreviewTest, AHandleThatNamesNoHostWindowIsRefusedBeforeAnythingShows) {
+  WindowId destroyed = 0;
+  {
+    const PlainWindow gone(*x, 0, 0, 10, 10);
+    destroyed = gone.id();
+  }
+  ASSERT_FALSE(x->exists(destroyed));
+  ASSERT_FALSE(x->exists(12345678));
+  struct Case {
+    const char* name;
+    ProcessSpec spec;
+  };
+  const auto preview = [](std::string handle) {
+    return ProcessSpec{VELUNE_PROGRAM, {"/p", std::move(handle)}, {}};
+  };
+  const Case cases[] = {
+      {"0", preview("0")},
+      {"an unset XSCREENSAVER_WINDOW through the shell",
+       ProcessSpec{"/usr/bin/env",
+                   {"-u", "XSCREENSAVER_WINDOW", "/bin/sh", "-c",
+                    std::string("exec ") + VELUNE_PROGRAM + " /p $((XSCREENSAVER_WINDOW))"},
+                   {}}},
+      {"the root window", preview(std::to_string(x->root()))},
+      {"a destroyed window", preview(std::to_string(destroyed))},
+      {"no window", preview("12345678")},
+      {"negative", preview("-5")},
+      {"beyond X's 32 bits", preview("99999999999")},
+  };
   select_source(file_address(status_page()));
-  start_velune({"/p", "0"});
+  for (const Case& item : cases) {
+    SCOPED_TRACE(item.name);
+    // GDK's unmapped leader window exists once the display is open: what
+    // counts is a window that maps.
+    start(item.spec);
+    const pid_t pid = velune->pid();
+    bool window_shown = false;
+    wait_until([&] {
+      window_shown = window_shown || !x->find_windows([pid](const WindowInfo& info) {
+                                         return info.pid == pid && info.mapped;
+                                       }).empty();
+      return velune->has_exited();
+    });
+    EXPECT_EQ(velune->wait_for_exit(milliseconds{0}), exited_with(101)) << log();
+    EXPECT_FALSE(window_shown);
+    const std::string diagnostic = velune->standard_error();
+    EXPECT_TRUE(diagnostic.starts_with("velune: cannot draw into window ")) << log();
+    EXPECT_EQ(std::count(diagnostic.begin(), diagnostic.end(), '\n'), 1) << log();
+    expect_no_webkit_left();
+    velune.reset();
+  }
+
+  PlainWindow parent(*x, kParentLeft, kParentTop, kParentWidth, kParentHeight, kParentGreenPixel,
+                     "preview parent");
+  start_velune({"/p", std::to_string(parent.id())});
   const auto window = wait_for_saver_window();
   ASSERT_TRUE(window) << log();
-  ASSERT_TRUE(wait_for_focus(window->id)) << log();
-  const auto shown = x->info(window->id);
-  ASSERT_TRUE(shown);
-  EXPECT_EQ(shown->parent, x->root());
-  EXPECT_TRUE(
-      wait_for_pixel(shown->root_x + 400, shown->root_y + 300, kStatusPageBlue, kStartupTimeout));
-  save_png(capture_screen(*x), "preview-parent-0");
-
-  expect_input_ignored({shown->root_x, shown->root_y}, shown->root_x + 400, shown->root_y + 300);
-
-  x->request_close(window->id);
+  ASSERT_TRUE(x->wait_for_info(window->id,
+                               [&](const WindowInfo& now) { return now.parent == parent.id(); }));
+  parent.destroy();
   EXPECT_EQ(velune->wait_for_exit(kShortTimeout), exited_with(0)) << log();
+  const std::string errors = "\n" + velune->standard_error();
+  EXPECT_EQ(errors.find("\nvelune: "), std::string::npos) << log();
   expect_no_webkit_left();
 }
 
