@@ -16,6 +16,10 @@ packages=(
   # metrics in every language, Noto Sans CJK SC for the Chinese characters.
   fonts-dejavu-core fonts-noto-cjk
   nodejs npm
+  # Installing and packaging: the validators, dpkg-shlibdeps and file (cpack
+  # DEB), and the screen-saver hosts the tests run Velune under.
+  dpkg-dev file desktop-file-utils appstream man-db libxml2-utils librsvg2-bin
+  xscreensaver xsecurelock
 )
 
 missing=()
