@@ -360,6 +360,11 @@ PlainWindow::~PlainWindow() {
   destroy();
 }
 
+void PlainWindow::resize(int width, int height) {
+  XResizeWindow(display_, id_, static_cast<unsigned>(width), static_cast<unsigned>(height));
+  XSync(display_, False);
+}
+
 void PlainWindow::destroy() {
   if (id_ == 0) return;
   guarded(display_, [&] { XDestroyWindow(display_, id_); });

@@ -128,6 +128,8 @@ class PlainWindow {
   PlainWindow& operator=(const PlainWindow&) = delete;
 
   WindowId id() const { return id_; }
+  // As a host resizes the window it gave a screen saver.
+  void resize(int width, int height);
   void destroy();
 
  private:

@@ -1,0 +1,37 @@
+#include "hosts/host_processes.h"
+
+#include <algorithm>
+
+namespace velune::e2e {
+
+namespace {
+
+std::vector<ProcessEntry> running(const SaverProcesses& processes) {
+  std::vector<pid_t> watched{processes.saver};
+  for (const ProcessEntry& entry : processes.webkit) watched.push_back(entry.pid);
+  std::vector<ProcessEntry> result;
+  for (const ProcessEntry& entry : list_processes()) {
+    const bool is_watched = std::find(watched.begin(), watched.end(), entry.pid) != watched.end();
+    if (is_watched && entry.is_alive()) result.push_back(entry);
+  }
+  return result;
+}
+
+}  // namespace
+
+SaverProcesses saver_processes(pid_t saver) {
+  SaverProcesses processes{saver, live_descendants(saver)};
+  std::erase_if(processes.webkit,
+                [](const ProcessEntry& entry) { return !is_webkit_process(entry); });
+  return processes;
+}
+
+bool wait_until_all_ended(const SaverProcesses& processes, milliseconds timeout) {
+  return wait_until([&] { return running(processes).empty(); }, timeout);
+}
+
+std::string describe_running(const SaverProcesses& processes) {
+  return describe(running(processes));
+}
+
+}  // namespace velune::e2e
