@@ -10,11 +10,7 @@ set -euo pipefail
 build=$1
 stage=$2
 here=$(dirname "$0")
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
+source "$here/checks.sh"
 
 rm -rf "$stage"
 DESTDIR="$stage" cmake --install "$build" --prefix /usr >/dev/null
@@ -64,5 +60,4 @@ png=$(mktemp --suffix=.png)
 rsvg-convert -w 64 -h 64 "$icon" -o "$png" || fail "the icon does not render"
 rm -f "$png"
 
-((failures == 0)) || exit 1
-echo "install layout: $(wc -l <"$here/layout.txt") files, all checks passed"
+finish "install layout: $(wc -l <"$here/layout.txt") files, all checks passed"

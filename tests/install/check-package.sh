@@ -10,11 +10,7 @@ build=$1
 out=$2
 version=$3
 here=$(dirname "$0")
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
+source "$here/checks.sh"
 
 rm -rf "$out"
 mkdir -p "$out"
@@ -48,5 +44,4 @@ grep -q 'Enter URL or choose local file' "$contents/usr/bin/velune" \
   || fail "the packaged program does not carry the configuration page"
 file "$contents/usr/bin/velune" | grep -q ', stripped' || fail "the packaged program is not stripped"
 
-((failures == 0)) || exit 1
-echo "$(basename "$package"): $(dpkg-deb -c "$package" | wc -l) entries; Depends: $depends"
+finish "$(basename "$package"): $(dpkg-deb -c "$package" | wc -l) entries; Depends: $depends"

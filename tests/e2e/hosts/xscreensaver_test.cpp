@@ -10,7 +10,7 @@
 
 #include <cstdlib>
 
-#include "hosts/host_processes.h"
+#include "hosts/hosted_saver.h"
 #include "hosts/installed.h"
 #include "screen_saver/support.h"
 
@@ -107,21 +107,19 @@ class XScreensaverTest : public SaverTest {
 
 TEST_F(XScreensaverTest, ActivateShowsVeluneInItsWindowAndDeactivateEndsIt) {
   ASSERT_TRUE(command("-activate")) << daemon_log();
-  const auto window = x->wait_for_window(titled(kSaverTitle));
-  ASSERT_TRUE(window) << daemon_log();
-  ASSERT_TRUE(window->pid) << "no _NET_WM_PID";
-  const pid_t saver = *window->pid;
-
-  // xscreensaver's window: its own, over the whole screen, holding Velune.
-  const auto host = x->info(window->parent);
-  ASSERT_TRUE(host);
-  EXPECT_EQ(host->parent, x->root());
-  EXPECT_TRUE(host->override_redirect);
-  EXPECT_EQ(host->pid, window->pid) << "xscreensaver names its program's pid on its window";
-  EXPECT_EQ(host->width, x->screen_width());
-  EXPECT_EQ(host->height, x->screen_height());
-  EXPECT_TRUE(x->wait_for_info(window->id, [&](const WindowInfo& now) {
-    return now.x == 0 && now.y == 0 && now.width == host->width && now.height == host->height &&
+  const auto found = wait_for_hosted_saver(*x);
+  ASSERT_TRUE(found) << daemon_log();
+  const WindowInfo& window = found->window;
+  const WindowInfo& host = found->host;
+  const pid_t saver = found->pid;
+  // xscreensaver's own window, over the whole screen, holds Velune.
+  EXPECT_EQ(host.parent, x->root());
+  EXPECT_TRUE(host.override_redirect);
+  EXPECT_EQ(host.pid, window.pid) << "xscreensaver names its program's pid on its window";
+  EXPECT_EQ(host.width, x->screen_width());
+  EXPECT_EQ(host.height, x->screen_height());
+  EXPECT_TRUE(x->wait_for_info(window.id, [&](const WindowInfo& now) {
+    return now.x == 0 && now.y == 0 && now.width == host.width && now.height == host.height &&
            now.viewable;
   })) << daemon_log();
   EXPECT_TRUE(wait_for_pixel(x->screen_width() / 2, x->screen_height() / 2, kStatusPageBlue,
@@ -136,7 +134,7 @@ TEST_F(XScreensaverTest, ActivateShowsVeluneInItsWindowAndDeactivateEndsIt) {
   EXPECT_TRUE(wait_until_all_ended(processes)) << "still running:\n"
                                                << describe_running(processes) << '\n'
                                                << daemon_log();
-  EXPECT_FALSE(x->exists(window->id));
+  EXPECT_FALSE(x->exists(window.id));
 }
 
 }  // namespace

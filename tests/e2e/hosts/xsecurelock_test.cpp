@@ -6,7 +6,7 @@
 // Velune is left.
 #include <sys/stat.h>
 
-#include "hosts/host_processes.h"
+#include "hosts/hosted_saver.h"
 #include "hosts/installed.h"
 #include "screen_saver/support.h"
 
@@ -34,17 +34,16 @@ TEST_F(XSecureLockTest, ItsSaverShowsVeluneAndUnlockingEndsIt) {
                      // composite overlay, where the test could not list them.
                      {"XSECURELOCK_NO_COMPOSITE", "1"}}});
 
-  const auto window = x->wait_for_window(titled(kSaverTitle));
-  ASSERT_TRUE(window) << log();
-  ASSERT_TRUE(window->pid) << "no _NET_WM_PID";
-  const pid_t saver = *window->pid;
-  const auto host = x->info(window->parent);
-  ASSERT_TRUE(host);
-  EXPECT_NE(host->id, x->root());
-  EXPECT_EQ(host->width, x->screen_width());
-  EXPECT_EQ(host->height, x->screen_height());
-  EXPECT_TRUE(x->wait_for_info(window->id, [&](const WindowInfo& now) {
-    return now.width == host->width && now.height == host->height && now.viewable;
+  const auto found = wait_for_hosted_saver(*x);
+  ASSERT_TRUE(found) << log();
+  const WindowInfo& window = found->window;
+  const WindowInfo& host = found->host;
+  const pid_t saver = found->pid;
+  EXPECT_NE(host.id, x->root());
+  EXPECT_EQ(host.width, x->screen_width());
+  EXPECT_EQ(host.height, x->screen_height());
+  EXPECT_TRUE(x->wait_for_info(window.id, [&](const WindowInfo& now) {
+    return now.width == host.width && now.height == host.height && now.viewable;
   }));
   EXPECT_TRUE(wait_for_pixel(x->screen_width() / 2, x->screen_height() / 2, kStatusPageBlue,
                              kStartupTimeout))

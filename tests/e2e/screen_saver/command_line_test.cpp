@@ -1,6 +1,7 @@
 // The command line of the real program: which window each switch opens,
 // and the start-ups that must fail cleanly with status 101 and a diagnostic
-// (never a crash): an argument that is not UTF-8, no usable display.
+// (never a crash): an argument that is not UTF-8, no usable display, a
+// host's form without a usable window id.
 #include "screen_saver/support.h"
 
 namespace velune::e2e {
@@ -57,6 +58,11 @@ TEST_F(SaverCommandLineTest, StartUpsThatCannotWorkExitWith101AndADiagnostic) {
       {"no DISPLAY", "/usr/bin/env", {"-u", "DISPLAY", VELUNE_PROGRAM, "/s"}},
       {"no such display", "/usr/bin/env", {"DISPLAY=:1999", VELUNE_PROGRAM, "/s"}},
       {"no such display, configuration", "/usr/bin/env", {"DISPLAY=:1999", VELUNE_PROGRAM, "/c"}},
+      // A host's form never falls back to the configuration window.
+      {"-window-id without an id", VELUNE_PROGRAM, {"-window-id"}},
+      {"-root with XSCREENSAVER_WINDOW no number",
+       "/usr/bin/env",
+       {"XSCREENSAVER_WINDOW=screen", VELUNE_PROGRAM, "-root"}},
   };
   for (const Case& item : cases) {
     SCOPED_TRACE(item.name);

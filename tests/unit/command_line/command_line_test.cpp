@@ -267,12 +267,9 @@ INSTANTIATE_TEST_SUITE_P(
         HostCase{{"velune", "/p", "0x10"}, "0x10", ConfigureMode{}},
         HostCase{{"velune", "/p", "0"}, "0x10", PreviewMode{0}}),
     [](const auto& example) {
-      std::string line;
-      for (const std::string& argument : example.param.arguments) {
-        line += (line.empty() ? "" : " ") + argument;
-      }
       const auto& window = example.param.host_window;
-      return testing_support::spelled(line + (window ? " with " + std::string(*window) : ""));
+      return spelled_arguments(example.param.arguments) +
+             (window ? "_with_" + testing_support::spelled(*window) : "");
     });
 
 struct WindowIdCase {

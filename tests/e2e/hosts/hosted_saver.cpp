@@ -1,6 +1,8 @@
-#include "hosts/host_processes.h"
+#include "hosts/hosted_saver.h"
 
 #include <algorithm>
+
+#include "screen_saver/support.h"
 
 namespace velune::e2e {
 
@@ -18,6 +20,14 @@ std::vector<ProcessEntry> running(const SaverProcesses& processes) {
 }
 
 }  // namespace
+
+std::optional<HostedSaver> wait_for_hosted_saver(const XSession& x) {
+  const auto window = x.wait_for_window(titled(kSaverTitle));
+  if (!window || !window->pid) return std::nullopt;
+  const auto host = x.info(window->parent);
+  if (!host) return std::nullopt;
+  return HostedSaver{*window, *host, *window->pid};
+}
 
 SaverProcesses saver_processes(pid_t saver) {
   SaverProcesses processes{saver, live_descendants(saver)};

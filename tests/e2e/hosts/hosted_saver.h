@@ -1,16 +1,27 @@
 // A saver that a host started is not the test's child: it is found through
-// its window's _NET_WM_PID, and its end is seen in the process table. What
-// must end with it: the saver and the WebKit processes it started.
+// its window, inside the host's, and its _NET_WM_PID; its end is seen in the
+// process table. What must end with it: the saver and the WebKit processes
+// it started.
 #pragma once
 
 #include <sys/types.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "harness/harness.h"
 
 namespace velune::e2e {
+
+struct HostedSaver {
+  WindowInfo window;  // the saver's own, titled "Velune"
+  WindowInfo host;    // the host's window it was drawn into
+  pid_t pid = 0;
+};
+
+// Waits for the saver's window; nothing when none comes, or it names no pid.
+std::optional<HostedSaver> wait_for_hosted_saver(const XSession& x);
 
 struct SaverProcesses {
   pid_t saver = 0;
