@@ -3,7 +3,9 @@
 // Velune inside xscreensaver's own full-screen window, where its page shows;
 // -deactivate stops it (xscreensaver sends SIGTERM to its pid only), and
 // neither Velune nor its WebKit processes are left. The daemon refuses to
-// start programs as root, so under root (CI) it runs as "nobody".
+// start programs as root, so under root (CI) it runs as "nobody"; where no
+// other user may run anything (a chroot whose top folder is closed to them)
+// the test is skipped, saying why.
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,6 +29,11 @@ class XScreensaverTest : public SaverTest {
     if (IsSkipped()) return;
     ASSERT_TRUE(std::filesystem::exists(kDaemon)) << "xscreensaver is not installed: run "
                                                      "scripts/install-deps.sh";
+    struct stat top {};
+    if (geteuid() == 0 && stat("/", &top) == 0 && (top.st_mode & S_IXOTH) == 0) {
+      GTEST_SKIP() << "/ is closed to other users, so no program runs as nobody here (a "
+                      "chroot in a folder made by mktemp -d?)";
+    }
     // Everything the daemon's user reads lies in a folder it may enter: the
     // installed tree (copied, as the build folder may not be open to it) and
     // its home.
