@@ -1,7 +1,7 @@
 // The command line of the real program: which window each switch opens,
 // and the start-ups that must fail cleanly with status 101 and a diagnostic
-// (never a crash): an argument that is not UTF-8, no usable display, a
-// host's form without a usable window id.
+// (never a crash): an argument that is not UTF-8, no usable display; and a
+// host's form without a usable window id, a usage error (status 2).
 #include "screen_saver/support.h"
 
 namespace velune::e2e {
@@ -58,11 +58,6 @@ TEST_F(SaverCommandLineTest, StartUpsThatCannotWorkExitWith101AndADiagnostic) {
       {"no DISPLAY", "/usr/bin/env", {"-u", "DISPLAY", VELUNE_PROGRAM, "/s"}},
       {"no such display", "/usr/bin/env", {"DISPLAY=:1999", VELUNE_PROGRAM, "/s"}},
       {"no such display, configuration", "/usr/bin/env", {"DISPLAY=:1999", VELUNE_PROGRAM, "/c"}},
-      // A host's form never falls back to the configuration window.
-      {"-window-id without an id", VELUNE_PROGRAM, {"-window-id"}},
-      {"-root with XSCREENSAVER_WINDOW no number",
-       "/usr/bin/env",
-       {"XSCREENSAVER_WINDOW=screen", VELUNE_PROGRAM, "-root"}},
   };
   for (const Case& item : cases) {
     SCOPED_TRACE(item.name);
@@ -71,6 +66,33 @@ TEST_F(SaverCommandLineTest, StartUpsThatCannotWorkExitWith101AndADiagnostic) {
     EXPECT_EQ(velune->wait_for_exit(milliseconds{0}), exited_with(101)) << log();
     EXPECT_NE(velune->standard_error(), "") << "no diagnostic";
     EXPECT_EQ(velune->standard_output(), "");
+    velune.reset();
+  }
+}
+
+// A screen-saver host's form without a usable window id never falls back
+// to the configuration window, which would open under a lock screen.
+TEST_F(SaverCommandLineTest, AHostsFormWithoutAWindowIdSaysWhyAndEndsWithStatus2) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> arguments;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"-window-id without an id", {VELUNE_PROGRAM, "-window-id"}, "velune: -window-id needs"},
+      {"--window-id not a number",
+       {VELUNE_PROGRAM, "--root", "--window-id", "0xWINDOW"},
+       "velune: --window-id is not a window id: \"0xWINDOW\""},
+      {"-root with XSCREENSAVER_WINDOW no number",
+       {"XSCREENSAVER_WINDOW=screen", VELUNE_PROGRAM, "-root"},
+       "velune: XSCREENSAVER_WINDOW is not a window id: \"screen\""},
+  };
+  for (const Case& item : cases) {
+    SCOPED_TRACE(item.name);
+    start(ProcessSpec{"/usr/bin/env", item.arguments, {}});
+    EXPECT_TRUE(ends_without_a_window());
+    EXPECT_EQ(velune->wait_for_exit(milliseconds{0}), exited_with(2)) << log();
+    EXPECT_EQ(velune->standard_error().rfind(item.says, 0), 0u) << log();
     velune.reset();
   }
 }

@@ -109,19 +109,9 @@ TEST_F(SaverPreviewTest, AHandleThatNamesNoHostWindowIsRefusedBeforeAnythingShow
   select_source(file_address(status_page()));
   for (const Case& item : cases) {
     SCOPED_TRACE(item.name);
-    // GDK's unmapped leader window exists once the display is open: what
-    // counts is a window that maps.
     start(item.spec);
-    const pid_t pid = velune->pid();
-    bool window_shown = false;
-    wait_until([&] {
-      window_shown = window_shown || !x->find_windows([pid](const WindowInfo& info) {
-                                         return info.pid == pid && info.mapped;
-                                       }).empty();
-      return velune->has_exited();
-    });
+    EXPECT_TRUE(ends_without_a_window(true));
     EXPECT_EQ(velune->wait_for_exit(milliseconds{0}), exited_with(101)) << log();
-    EXPECT_FALSE(window_shown);
     const std::string diagnostic = velune->standard_error();
     EXPECT_TRUE(diagnostic.starts_with("velune: cannot draw into window ")) << log();
     EXPECT_EQ(std::count(diagnostic.begin(), diagnostic.end(), '\n'), 1) << log();

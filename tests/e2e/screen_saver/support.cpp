@@ -186,11 +186,14 @@ bool SaverTest::still_running_after(milliseconds span) {
   return !velune->wait_for_exit(span).has_value();
 }
 
-bool SaverTest::ends_without_a_window() {
+bool SaverTest::ends_without_a_window(bool mapped_only) {
   const pid_t pid = velune->pid();
+  const auto counts = [pid, mapped_only](const WindowInfo& info) {
+    return info.pid == pid && (info.mapped || !mapped_only);
+  };
   bool window_seen = false;
   wait_until([&] {
-    window_seen = window_seen || !x->find_windows(owned_by(pid)).empty();
+    window_seen = window_seen || !x->find_windows(counts).empty();
     return velune->has_exited();
   });
   return !window_seen;

@@ -108,8 +108,10 @@ class SaverTest : public DisplayTest {
   // True when the program is still running once the time has passed.
   bool still_running_after(milliseconds span);
   // Waits for the program to end (at most kStartupTimeout); false when a
-  // window of its own showed meanwhile.
-  bool ends_without_a_window();
+  // window of its own showed meanwhile: any window, or with mapped_only one
+  // that was mapped (once GDK has opened the display it keeps an unmapped
+  // window of its own).
+  bool ends_without_a_window(bool mapped_only = false);
   void expect_no_webkit_left() const;
   // Nothing the run started lives on (the program has ended).
   void expect_no_process_left() const;
