@@ -19,10 +19,13 @@ cpack -G DEB -B "$out" --config "$build/CPackConfig.cmake" >"$out/cpack.log" 2>&
 package=$out/velune_${version}_$(dpkg --print-architecture).deb
 [[ -f $package ]] || { fail "no $(basename "$package"); cpack made: $(ls "$out")"; exit 1; }
 
+# The listing is read once: a reader that stops early (grep -q) would kill
+# dpkg-deb's tar with SIGPIPE, which pipefail reports as a failure.
+listing=$(dpkg-deb -c "$package")
 # Files and links, without the folders.
-diff -u "$here/layout.txt" <(dpkg-deb -c "$package" | awk '$1 !~ /^d/ {print $6}' | LC_ALL=C sort) \
+diff -u "$here/layout.txt" <(awk '$1 !~ /^d/ {print $6}' <<<"$listing" | LC_ALL=C sort) \
   || fail "the package's files differ from layout.txt"
-dpkg-deb -c "$package" | grep -q ' ./usr/libexec/xscreensaver/velune -> ../../bin/velune$' \
+grep -q ' ./usr/libexec/xscreensaver/velune -> ../../bin/velune$' <<<"$listing" \
   || fail "the xscreensaver link is not relative to usr/bin/velune"
 
 [[ $(dpkg-deb -f "$package" Package) == velune ]] || fail "Package is not velune"
@@ -42,6 +45,6 @@ mkdir -p "$contents"
 dpkg-deb -x "$package" "$contents"
 grep -q 'Enter URL or choose local file' "$contents/usr/bin/velune" \
   || fail "the packaged program does not carry the configuration page"
-file "$contents/usr/bin/velune" | grep -q ', stripped' || fail "the packaged program is not stripped"
+grep -q ', stripped' <<<"$(file "$contents/usr/bin/velune")" || fail "the packaged program is not stripped"
 
-finish "$(basename "$package"): $(dpkg-deb -c "$package" | wc -l) entries; Depends: $depends"
+finish "$(basename "$package"): $(wc -l <<<"$listing") entries; Depends: $depends"
