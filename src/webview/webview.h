@@ -170,8 +170,14 @@ typedef void (*webview_failure_fn)(webview_t w, webview_failure_t kind, void* ar
  * later call replaces it, fn NULL removes it. */
 webview_error_t webview_set_failure_handler(webview_t w, webview_failure_fn fn, void* arg);
 
-/* Loads the page at the address (any scheme the engine knows, data:
- * addresses of several megabytes included) or at an absolute file path. */
+/* Loads the page at the address (any scheme the engine knows) or at an
+ * absolute file path. A data: address is read here and its document handed
+ * to the engine as bytes with the address's media type and charset, which
+ * spares the engine an address of megabytes: the page gets the same
+ * document and the same opaque origin, but its own address
+ * (location.href, document.URL) is "about:blank". An address whose document
+ * cannot be handed over unchanged (see document_of_data_address in
+ * text/data_address.h) goes to the engine as it is. */
 webview_error_t webview_navigate(webview_t w, const char* url);
 
 /* Adds a script that runs at the start of every later document of the top

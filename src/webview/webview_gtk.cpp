@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "text/data_address.h"
 #include "webview/bridge_script.h"
 #include "webview/confined_page.h"
 #include "webview/webview.h"
@@ -288,6 +289,25 @@ void add_start_script(WebKitUserContentManager* content, const char* source) {
   webkit_user_script_unref(script);
 }
 
+// The document of a data: address goes to the engine as bytes: an address
+// of megabytes costs the engine more to take in than the page itself. The
+// document's address is then "about:blank"; its origin stays opaque, as a
+// data: address's is. False when the address is to be loaded as it is.
+bool load_data_document(WebKitWebView* view, std::string_view address) {
+  auto document = velune::document_of_data_address(address);
+  if (!document) return false;
+  // The bytes stay where the decoder put them; the GBytes owns them.
+  auto held = std::make_unique<std::string>(std::move(document->bytes));
+  GBytes* bytes = g_bytes_new_with_free_func(
+      held->data(), held->size(), [](gpointer data) { delete static_cast<std::string*>(data); },
+      held.get());
+  held.release();
+  const char* charset = document->charset ? document->charset->c_str() : nullptr;
+  webkit_web_view_load_bytes(view, bytes, document->media_type.c_str(), charset, nullptr);
+  g_bytes_unref(bytes);
+  return true;
+}
+
 void run_in_page(WebKitWebView* view, const char* script) {
   webkit_web_view_evaluate_javascript(view, script, -1, nullptr, nullptr, nullptr, nullptr,
                                       nullptr);
@@ -517,7 +537,7 @@ webview_error_t webview_navigate(webview_t w, const char* url) {
       return WEBVIEW_ERROR_OK;
     }
   }
-  // Data addresses of many megabytes load as they are.
+  if (load_data_document(instance->view, url)) return WEBVIEW_ERROR_OK;
   webkit_web_view_load_uri(instance->view, url);
   return WEBVIEW_ERROR_OK;
 }

@@ -5,6 +5,7 @@
 
 #include "layers/crafted_replies.h"
 #include "layers/probe_support.h"
+#include "text/data_address.h"
 
 namespace velune::e2e {
 namespace {
@@ -139,6 +140,44 @@ TEST_F(BridgeTest, ANulTextInsideAHandlerAbortsTheProcess) {
             std::string::npos)
       << probe_log();
   EXPECT_EQ(run.standard_output().find("title set"), std::string::npos);
+}
+
+// A data: address reaches the page as its document, handed to the engine as
+// bytes: the same text and charset, the same opaque origin, start-up
+// scripts and bound functions as before, and "about:blank" for an address.
+// Text that names no charset is read from the address itself.
+TEST_F(BridgeTest, ADataAddressLoadsAsItsDocument) {
+  const std::string init = files.write("init.js", "window.__init_ran = true;\n").string();
+  const std::string page =
+      "<!doctype html><title>Caf\xC3\xA9 \xE6\xB1\x89</title><script>"
+      "report(location.href.slice(0, 12), self.origin, document.characterSet, document.title,"
+      " typeof window.echo, window.__init_ran === true)</script>";
+  // The same page as base64 of its UTF-8.
+  const std::string base64_page =
+      "PCFkb2N0eXBlIGh0bWw+PHRpdGxlPkNhZsOpIOaxiTwvdGl0bGU+PHNjcmlwdD5yZXBvcnQobG9jYXRpb24uaHJlZi5z"
+      "bGljZSgwLCAxMiksIHNlbGYub3JpZ2luLCBkb2N1bWVudC5jaGFyYWN0ZXJTZXQsIGRvY3VtZW50LnRpdGxlLCB0eXBl"
+      "b2Ygd2luZG93LmVjaG8sIHdpbmRvdy5fX2luaXRfcmFuID09PSB0cnVlKTwvc2NyaXB0Pg==";
+  struct Case {
+    const char* name;
+    std::string address;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"percent-encoded, as the program's pages", data_address(page),
+       R"(["about:blank","null","UTF-8","Café 汉","function",true])"},
+      {"base64", "data:text/html;charset=utf-8;base64," + base64_page,
+       R"(["about:blank","null","UTF-8","Café 汉","function",true])"},
+      {"no charset: the address itself",
+       "data:text/html,<meta charset=utf-8><title>Caf%C3%A9</title><script>"
+       "report(location.href.slice(0, 12), self.origin, document.characterSet, document.title,"
+       " typeof window.echo, window.__init_ran === true)</script>",
+       R"(["data:text/ht","null","UTF-8","Café","function",true])"},
+  };
+  for (const Case& item : cases) {
+    start_probe({"--place=40,40,400,300", "--init=" + init, "--url=" + item.address});
+    EXPECT_TRUE(wait_for_report(item.expected)) << item.name << '\n' << probe_log();
+    probe.reset();
+  }
 }
 
 // The configuration page is about 1 MB, some 3 MB once percent-encoded.
