@@ -139,6 +139,13 @@ WebView create_web_view() {
   view->handle = webview_create(1, nullptr);
   if (view->handle == nullptr) {
     std::cerr << "velune: no web view could be made (no X display, or no WebKitGTK)\n";
+    return view;
+  }
+  // Without a GPU the engine's compositing runs on a software rasteriser, at
+  // about twice the CPU of painting in software. Nothing has loaded yet, so
+  // the call cannot fail.
+  if (platform::rendering() == platform::Rendering::software) {
+    webview_set_gpu_compositing(view->handle, 0);
   }
   return view;
 }

@@ -47,9 +47,10 @@ using BindingHandler = std::function<void(const BindingCall&)>;
 struct WebViewInstance;
 using WebView = std::shared_ptr<WebViewInstance>;
 
-// Creates the instance: developer tools on, no parent window. Never throws:
-// when no instance can be made the handle holds none, and the next checked
-// operation reports it.
+// Creates the instance: developer tools on, no parent window, and GPU
+// compositing off where the display has no real GPU (platform::rendering()).
+// Never throws: when no instance can be made the handle holds none, and the
+// next checked operation reports it.
 WebView create_web_view();
 
 // The instance's top-level window (null without an instance).

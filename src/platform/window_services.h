@@ -1,9 +1,10 @@
 // What the modes ask of the windowing system, in their own words: the
 // monitors, a window centred or covering a monitor, a window inside another
 // program's window, opacity, the keyboard, the user's input on the whole
-// screen, and a timer on the loop the windows run in. Each platform
-// implements this header once (this tree has the X11 one, through GTK 3);
-// nothing above this layer speaks a platform's own constants.
+// screen, a timer on the loop the windows run in, and how pages are best
+// drawn on the display. Each platform implements this header once (this
+// tree has the X11 one, through GTK 3); nothing above this layer speaks a
+// platform's own constants.
 //
 // Results are not reported unless a caller needs them: a call on a window
 // that cannot be changed simply changes nothing. Callbacks run on the loop's
@@ -153,5 +154,17 @@ Area client_area(ForeignWindow window);
 // Gives the keyboard focus to a web view, given as the web-view layer's
 // browser controller handle. A null handle does nothing.
 void give_keyboard_to(void* browser_controller);
+
+// How the engine best draws pages on this display.
+enum class Rendering {
+  gpu,       // a real GPU renders for the display: the engine's own choice
+  software,  // only a software rasteriser would: plain software painting
+};
+
+// The rendering for this run, found out on the first call (which must come
+// after the first window has been made) and kept: VELUNE_RENDERING=gpu or
+// =software forces it; otherwise a display whose X server offers no direct
+// rendering, and so no GPU, gives software (see rendering_choice.h).
+Rendering rendering();
 
 }  // namespace velune::platform

@@ -94,6 +94,7 @@ struct Instance {
   std::string own_title;          // the title given by the program
   gulong page_title_handler = 0;  // while the window follows the page's title
   bool stopped = false;           // terminated, or the window is gone
+  WebKitHardwareAccelerationPolicy engine_policy{};  // the engine's own choice
   std::map<std::string, Binding, std::less<>> bindings;
   std::set<std::string, std::less<>> open_calls;
   gulong message_handler = 0;
@@ -364,10 +365,9 @@ webview_t webview_create(int debug, void* window) {
                    reinterpret_cast<GCallback>(&on_web_process_terminated), instance.get());
   g_signal_connect(view, "load-failed", reinterpret_cast<GCallback>(&on_load_failed),
                    instance.get());
-  // WebKit's default rendering policy serves: pages render under Xvfb
-  // without a GPU as on a desktop.
-  webkit_settings_set_enable_developer_extras(webkit_web_view_get_settings(instance->view),
-                                              debug != 0 ? TRUE : FALSE);
+  WebKitSettings* settings = webkit_web_view_get_settings(instance->view);
+  webkit_settings_set_enable_developer_extras(settings, debug != 0 ? TRUE : FALSE);
+  instance->engine_policy = webkit_settings_get_hardware_acceleration_policy(settings);
 
   instance->window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_container_add(GTK_CONTAINER(instance->window), view);
@@ -521,6 +521,15 @@ webview_error_t webview_set_failure_handler(webview_t w, webview_failure_fn fn, 
   if (const auto status = check_usable(instance); status != WEBVIEW_ERROR_OK) return status;
   instance->failure_fn = fn;
   instance->failure_arg = fn != nullptr ? arg : nullptr;
+  return WEBVIEW_ERROR_OK;
+}
+
+webview_error_t webview_set_gpu_compositing(webview_t w, int enabled) {
+  const Instance* instance = instance_of(w);
+  if (const auto status = check_usable(instance); status != WEBVIEW_ERROR_OK) return status;
+  webkit_settings_set_hardware_acceleration_policy(
+      webkit_web_view_get_settings(instance->view),
+      enabled != 0 ? instance->engine_policy : WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   return WEBVIEW_ERROR_OK;
 }
 

@@ -1,8 +1,10 @@
 // The platform layer's display-free rules: how a window's state turns into
-// what the X server shows, and which monitors the desktop has.
+// what the X server shows, which monitors the desktop has, and how pages
+// are best drawn on a display.
 #include <gtest/gtest.h>
 
 #include "platform/monitor_choice.h"
+#include "platform/rendering_choice.h"
 #include "platform/window_state.h"
 
 namespace velune {
@@ -111,6 +113,37 @@ TEST(MonitorChoice, TakesTheHeadsOnlyWhenTheyTellMoreMonitorsApart) {
   };
   for (const Case& item : cases) {
     EXPECT_EQ(platform::choose_monitors(item.toolkit, item.heads), item.chosen) << item.name;
+  }
+}
+
+TEST(Rendering, TheVariableForcesEitherPathInAnyCase) {
+  using platform::Rendering;
+  EXPECT_EQ(platform::forced_rendering("gpu"), Rendering::gpu);
+  EXPECT_EQ(platform::forced_rendering("GPU"), Rendering::gpu);
+  EXPECT_EQ(platform::forced_rendering("software"), Rendering::software);
+  EXPECT_EQ(platform::forced_rendering("Software"), Rendering::software);
+  for (const char* other : {"", "auto", "sw", " gpu", "1"}) {
+    EXPECT_EQ(platform::forced_rendering(other), std::nullopt) << other;
+  }
+  EXPECT_EQ(platform::forced_rendering(nullptr), std::nullopt);
+}
+
+TEST(Rendering, OnlyADisplayWithDirectRenderingKeepsTheEnginesCompositing) {
+  using platform::DisplayGraphics;
+  using platform::Rendering;
+  struct Case {
+    const char* name;
+    DisplayGraphics graphics;
+    Rendering expected;
+  };
+  const Case cases[] = {
+      {"Xvfb, Xvnc, no GPU driver", {}, Rendering::software},
+      {"Xorg or Xwayland on a GPU", {true, true, false}, Rendering::gpu},
+      {"an older driver: DRI2 only", {false, true, false}, Rendering::gpu},
+      {"NVIDIA's driver", {false, false, true}, Rendering::gpu},
+  };
+  for (const Case& item : cases) {
+    EXPECT_EQ(platform::rendering_for(item.graphics), item.expected) << item.name;
   }
 }
 

@@ -1,8 +1,9 @@
 // The show mode ("/s") with a local page of the user's: nothing of the
-// window shows until the page is ready; then a borderless window titled
-// "Velune" covers the primary monitor and has the keyboard; the first real
-// input after the arming delay ends the program with status 0, while input
-// in the first 500 ms and small movements do not.
+// window shows until the page is ready, whichever way the engine draws;
+// then a borderless window titled "Velune" covers the primary monitor and
+// has the keyboard; the first real input after the arming delay ends the
+// program with status 0, while input in the first 500 ms and small
+// movements do not.
 #include <algorithm>
 #include <thread>
 
@@ -35,8 +36,10 @@ Rgb first_other_colour(const Image& image) {
 class SaverShowTest : public SaverTest {
  protected:
   // Selects the address of the status page, holds the page before its
-  // DOMContentLoaded, and looks at the screen before and after.
-  void show_held_page(const std::string& selected, const std::string& name) {
+  // DOMContentLoaded, and looks at the screen before and after. The
+  // rendering is forced through VELUNE_RENDERING.
+  void show_held_page(const std::string& selected, const std::string& rendering,
+                      const std::string& name) {
     const int width = x->screen_width();
     const int height = x->screen_height();
     PlainWindow backdrop(*x, 0, 0, width, height, kOlivePixel, "backdrop");
@@ -46,7 +49,7 @@ class SaverShowTest : public SaverTest {
     select_source(selected);
     server.forget_requests();
     server.hold("/gate.js");
-    start_velune({"/s"});
+    start(ProcessSpec{VELUNE_PROGRAM, {"/s"}, {{"VELUNE_RENDERING", rendering}}});
     const auto window = wait_for_saver_window();
     ASSERT_TRUE(window) << log();
     ASSERT_TRUE(server.wait_for_request("/gate.js")) << "the page did not load\n" << log();
@@ -110,18 +113,24 @@ class SaverShowTest : public SaverTest {
   }
 };
 
+// Both ways the engine may draw: with its GPU compositing (here on Mesa's
+// software rasteriser), as on a machine with a GPU, and painting in
+// software, as on one without.
 TEST_F(SaverShowTest, NothingShowsBeforeReadyThenABorderlessWindowCoversTheScreen) {
   // A name as people give their files.
   const std::filesystem::path page = status_page("My saver \xC3\xA9t\xC3\xA9.html");
-  {
-    SCOPED_TRACE("file address");
-    show_held_page(file_address(page), "file-address");
-  }
-  velune.reset();
-  {
-    // As the configuration window stores a file chosen in its dialog.
-    SCOPED_TRACE("plain path");
-    show_held_page(page.string(), "plain-path");
+  for (const std::string rendering : {"gpu", "software"}) {
+    {
+      SCOPED_TRACE("file address, rendering " + rendering);
+      show_held_page(file_address(page), rendering, "file-address-" + rendering);
+    }
+    velune.reset();
+    {
+      // As the configuration window stores a file chosen in its dialog.
+      SCOPED_TRACE("plain path, rendering " + rendering);
+      show_held_page(page.string(), rendering, "plain-path-" + rendering);
+    }
+    velune.reset();
   }
 }
 

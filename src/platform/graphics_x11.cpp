@@ -1,0 +1,42 @@
+// The rendering choice on X11, from the X server's extensions.
+#include "platform/graphics_x11.h"
+
+#include <X11/Xlib.h>
+#include <gdk/gdkx.h>
+
+#include <cstdlib>
+
+namespace velune::platform {
+
+namespace x11 {
+
+namespace {
+
+bool has_extension(Display* display, const char* name) {
+  int opcode = 0;
+  int event = 0;
+  int error = 0;
+  return XQueryExtension(display, name, &opcode, &event, &error) != False;
+}
+
+}  // namespace
+
+DisplayGraphics display_graphics() {
+  GdkDisplay* display = gdk_display_get_default();
+  if (display == nullptr || !GDK_IS_X11_DISPLAY(display)) return {};
+  Display* xdisplay = gdk_x11_display_get_xdisplay(display);
+  return DisplayGraphics{has_extension(xdisplay, "DRI3"), has_extension(xdisplay, "DRI2"),
+                         has_extension(xdisplay, "NV-GLX")};
+}
+
+}  // namespace x11
+
+Rendering rendering() {
+  static const Rendering chosen = [] {
+    if (const auto forced = forced_rendering(std::getenv(kRenderingVariable))) return *forced;
+    return rendering_for(x11::display_graphics());
+  }();
+  return chosen;
+}
+
+}  // namespace velune::platform
