@@ -187,6 +187,10 @@ void set_muted(const WebView& view, bool muted) {
   check_status("webview_set_muted", webview_set_muted(view->handle, muted ? 1 : 0));
 }
 
+void set_drawing(const WebView& view, bool drawing) {
+  check_status("webview_set_drawing", webview_set_drawing(view->handle, drawing ? 1 : 0));
+}
+
 void kill_page_process(const WebView& view) {
   check_status("webview_kill_page_process", webview_kill_page_process(view->handle));
 }

@@ -99,6 +99,10 @@ using PageFailureHandler = std::function<void(PageFailure)>;
 // abnormally; the handler may navigate the view again.
 void on_page_failure(const WebView& view, PageFailureHandler handler);
 
+// Lets the page draw, or stops its drawing and animation frames while
+// nobody can see it.
+void set_drawing(const WebView& view, bool drawing);
+
 // Binds window[name]. Handlers run on the loop's thread; a WebViewError
 // inside one ends the process abnormally. A handler that acts on the window
 // should hold the handle by reference (the mode's frame outlives the loop):

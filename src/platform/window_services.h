@@ -1,10 +1,10 @@
 // What the modes ask of the windowing system, in their own words: the
 // monitors, a window centred or covering a monitor, a window inside another
 // program's window, opacity, the keyboard, the user's input on the whole
-// screen, a timer on the loop the windows run in, and how pages are best
-// drawn on the display. Each platform implements this header once (this
-// tree has the X11 one, through GTK 3); nothing above this layer speaks a
-// platform's own constants.
+// screen, a timer on the loop the windows run in, whether a window can be
+// seen, and how pages are best drawn on the display. Each platform
+// implements this header once (this tree has the X11 one, through GTK 3);
+// nothing above this layer speaks a platform's own constants.
 //
 // Results are not reported unless a caller needs them: a call on a window
 // that cannot be changed simply changes nothing. Callbacks run on the loop's
@@ -154,6 +154,17 @@ Area client_area(ForeignWindow window);
 // Gives the keyboard focus to a web view, given as the web-view layer's
 // browser controller handle. A null handle does nothing.
 void give_keyboard_to(void* browser_controller);
+
+// Calls back with false when nobody can see the window any more (other
+// windows cover all of it, or the display has powered its screens down:
+// off, standby or suspend), and with true once it can be seen again; only
+// on changes, on the loop's thread, for as long as the window lives. A
+// later call replaces the watch. A window the program keeps transparent
+// (alpha 0) counts as seen, so that its page goes on rendering and shows at
+// once. A display that cannot tell reports nothing: screens that cannot
+// power down, or a compositing manager (which draws every window apart).
+// A null window does nothing.
+void watch_visibility(NativeWindow window, std::function<void(bool seen)> changed);
 
 // How the engine best draws pages on this display.
 enum class Rendering {

@@ -17,9 +17,15 @@
 // its requests to show and raise remembered (see presence()). With a
 // compositing manager the window's opacity carries the alpha; without one,
 // alpha values between 1 and 254 show opaque.
+//
+// Visibility: X tells a window when others cover all of it (VisibilityNotify,
+// FullyObscured) and when that ends. Screens powered down are polled (every
+// 2 s, only where the server has DPMS): the DPMS extension of X servers
+// before 21.1 sends no events.
 #include <gtk/gtk.h>
 
 #include <cmath>
+#include <memory>
 #include <optional>
 
 #include "platform/window_services.h"
@@ -31,7 +37,9 @@ namespace velune::platform {
 namespace {
 
 constexpr const char* kStateKey = "velune-window-state";
+constexpr const char* kVisibilityKey = "velune-visibility-watch";
 constexpr unsigned kDefaultDpi = 96;
+constexpr guint kScreenPollSeconds = 2;
 
 GtkWindow* as_window(NativeWindow native) {
   if (native == nullptr || !GTK_IS_WINDOW(native)) return nullptr;
@@ -101,6 +109,55 @@ void paint_backdrop_black(GtkWindow* window) {
   g_object_unref(provider);  // the style context holds it
 }
 
+// What watch_visibility asked for one window.
+struct VisibilityWatch {
+  VisibilityWatch() = default;
+  VisibilityWatch(const VisibilityWatch&) = delete;
+  VisibilityWatch& operator=(const VisibilityWatch&) = delete;
+  ~VisibilityWatch() {
+    if (screen_poll != 0) g_source_remove(screen_poll);
+  }
+
+  std::function<void(bool)> changed;
+  bool reported_seen = true;  // a view draws until told otherwise
+  guint screen_poll = 0;
+};
+
+VisibilityWatch* visibility_watch_of(GtkWindow* window) {
+  return static_cast<VisibilityWatch*>(g_object_get_data(G_OBJECT(window), kVisibilityKey));
+}
+
+// Calls the watch back when whether the window can be seen has changed.
+void report_visibility(GtkWindow* window) {
+  VisibilityWatch* watch = visibility_watch_of(window);
+  const WindowState& state = state_of(window);
+  if (watch == nullptr || state.destroyed) return;
+  const bool seen = can_be_seen(state);
+  if (seen == watch->reported_seen) return;
+  watch->reported_seen = seen;
+  const std::function<void(bool)> changed = watch->changed;  // it may replace the watch
+  changed(seen);
+}
+
+gboolean on_visibility(GtkWidget* widget, GdkEventVisibility* event, gpointer) {
+  GtkWindow* window = GTK_WINDOW(widget);
+  state_of(window).obscured = event->state == GDK_VISIBILITY_FULLY_OBSCURED;
+  report_visibility(window);
+  return FALSE;
+}
+
+gboolean on_screen_poll(gpointer data) {
+  auto* window = static_cast<GtkWindow*>(data);
+  state_of(window).screen_off = x11::screens_off().value_or(false);
+  report_visibility(window);
+  return G_SOURCE_CONTINUE;
+}
+
+// A window being destroyed reports nothing more.
+void end_visibility_watch(GtkWidget* window, gpointer) {
+  g_object_set_data(G_OBJECT(window), kVisibilityKey, nullptr);
+}
+
 Desktop desktop_of(const WindowState& state) {
   return Desktop{state.parent != 0, x11::window_manager_running(),
                  gdk_screen_is_composited(gdk_screen_get_default()) != FALSE};
@@ -130,6 +187,7 @@ void apply_state(GtkWindow* window) {
     raise_window(window);
     state.raise_requested = false;
   }
+  report_visibility(window);  // the alpha counts too
 }
 
 gboolean on_sync(gpointer data) {
@@ -319,6 +377,34 @@ void give_keyboard_to(void* browser_controller) {
   // key presses would not reach the page.
   GtkWidget* top = gtk_widget_get_toplevel(view);
   if (gtk_widget_is_toplevel(top)) focus_once_mapped(top);
+}
+
+void watch_visibility(NativeWindow native, std::function<void(bool seen)> changed) {
+  GtkWindow* window = as_window(native);
+  if (window == nullptr || state_of(window).destroyed) return;
+  GtkWidget* widget = GTK_WIDGET(window);
+  if (g_signal_handler_find(window, G_SIGNAL_MATCH_FUNC, 0, 0, nullptr,
+                            reinterpret_cast<gpointer>(&on_visibility), nullptr) == 0) {
+    gtk_widget_add_events(widget, GDK_VISIBILITY_NOTIFY_MASK);
+    if (GdkWindow* gdk_window = gtk_widget_get_window(widget)) {
+      gdk_window_set_events(gdk_window,
+                            static_cast<GdkEventMask>(gdk_window_get_events(gdk_window) |
+                                                      GDK_VISIBILITY_NOTIFY_MASK));
+    }
+    g_signal_connect(window, "visibility-notify-event", reinterpret_cast<GCallback>(&on_visibility),
+                     nullptr);
+    g_signal_connect(window, "destroy", reinterpret_cast<GCallback>(&end_visibility_watch),
+                     nullptr);
+  }
+  auto watch = std::make_unique<VisibilityWatch>();
+  watch->changed = std::move(changed);
+  if (const auto off = x11::screens_off()) {
+    state_of(window).screen_off = *off;
+    watch->screen_poll = g_timeout_add_seconds(kScreenPollSeconds, &on_screen_poll, window);
+  }
+  g_object_set_data_full(G_OBJECT(window), kVisibilityKey, watch.release(),
+                         [](gpointer data) { delete static_cast<VisibilityWatch*>(data); });
+  report_visibility(window);
 }
 
 }  // namespace velune::platform

@@ -6,6 +6,11 @@ bool is_hidden_by_alpha(const WindowState& state) {
   return state.layered && state.alpha == 0;
 }
 
+bool can_be_seen(const WindowState& state) {
+  if (state.destroyed || state.screen_off) return false;
+  return !state.obscured || is_hidden_by_alpha(state);
+}
+
 Presence presence(const WindowState& state, const Desktop& desktop) {
   if (!state.show_requested || !state.has_area) return Presence::unmapped;
   if (!is_hidden_by_alpha(state)) return Presence::visible;

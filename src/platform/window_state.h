@@ -19,10 +19,18 @@ struct WindowState {
   bool synced_once = false;      // set up: later changes reach X at once
   bool sync_pending = false;     // X is brought in line with this state soon
   bool destroyed = false;        // the window is gone: nothing more to show
+  bool obscured = false;         // other windows cover all of it
+  bool screen_off = false;       // the display has powered its screens down
 };
 
 // A layered window at alpha 0 cannot be seen at all.
 bool is_hidden_by_alpha(const WindowState& state);
+
+// Whether anyone can see what the window's page draws: not while other
+// windows cover all of it or the screens are off, nor once it is gone. A
+// window hidden by its own alpha counts as seen (X may call a window of no
+// shape covered): its page renders on, to show at once when the alpha rises.
+bool can_be_seen(const WindowState& state);
 
 // What runs on the screen around the window.
 struct Desktop {

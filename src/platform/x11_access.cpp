@@ -2,6 +2,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/extensions/Xinerama.h>
+#include <X11/extensions/dpms.h>
 #include <X11/extensions/shape.h>
 #include <gdk/gdkx.h>
 
@@ -199,6 +200,22 @@ std::optional<Point> pointer_position() {
     return std::nullopt;  // on another X screen
   }
   return Point{root_x, root_y};
+}
+
+std::optional<bool> screens_off() {
+  GdkDisplay* display = x11_display();
+  if (display == nullptr) return std::nullopt;
+  Display* xdisplay = gdk_x11_display_get_xdisplay(display);
+  int event_base = 0;
+  int error_base = 0;
+  if (DPMSQueryExtension(xdisplay, &event_base, &error_base) == False ||
+      DPMSCapable(xdisplay) == False) {
+    return std::nullopt;
+  }
+  CARD16 level = DPMSModeOn;
+  BOOL enabled = False;
+  if (DPMSInfo(xdisplay, &level, &enabled) == False) return std::nullopt;
+  return enabled != False && level != DPMSModeOn;
 }
 
 }  // namespace velune::platform::x11

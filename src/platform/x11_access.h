@@ -69,4 +69,9 @@ std::vector<Area> xinerama_heads();
 // Where the pointer is, in X pixels of the root window.
 std::optional<Point> pointer_position();
 
+// Whether the display has powered its screens down (DPMS off, standby or
+// suspend); nothing when the server cannot power screens down (no DPMS
+// extension, or a display that is not capable, as Xvfb).
+std::optional<bool> screens_off();
+
 }  // namespace velune::platform::x11

@@ -71,6 +71,11 @@ void run_screen_saver(std::optional<platform::ForeignWindow> parent) {
 
   embed_or_refuse(window, *parent);
 
+  // Nobody sees a covered window or a dark screen: its page stops drawing
+  // until it can be seen again. (The watch ends with the window, so the
+  // view is there whenever it calls.)
+  platform::watch_visibility(window, [&view](bool seen) { set_drawing(view, seen); });
+
   // Handlers hold references to this frame, which outlives the loop.
   bind_function(view, "ready", [&window, &view](const BindingCall&) { on_ready(window, view); });
   // Input over the preview must not end it; the preview ends with its parent.

@@ -65,6 +65,12 @@ std::unique_ptr<SaverScreen> open_saver_screen(const platform::Monitor& monitor,
   // A saver's page stays inside its window whatever it tries.
   confine_page(screen.view);
   set_muted(screen.view, !monitor.primary);
+  // Nobody sees a covered window or dark screens: its page stops drawing
+  // until it can be seen again. Each window tells for itself, so a page on
+  // a covered monitor rests while the others draw on. (The watch ends with
+  // the window, which goes before the screen.)
+  platform::watch_visibility(screen.window,
+                             [&screen](bool seen) { set_drawing(screen.view, seen); });
 
   // The handlers point at the screen, which outlives its view.
   bind_function(screen.view, "ready", [&screen](const BindingCall&) { on_ready(screen); });

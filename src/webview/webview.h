@@ -4,9 +4,10 @@
  * Only what the program uses is offered, plus a few calls of its own, marked
  * "Extension" below: a base colour, a page kept inside its window, website
  * data that lasts, a title that follows the page, several windows in one
- * loop, muting, word of a page that failed, and drawing without GPU
- * compositing. This tree has one backend behind the header, GTK 3 with
- * WebKitGTK 4.1; nothing of it shows through the header.
+ * loop, muting, word of a page that failed, drawing without GPU
+ * compositing, and a page that stops drawing while nobody sees it. This
+ * tree has one backend behind the header, GTK 3 with WebKitGTK 4.1; nothing
+ * of it shows through the header.
  *
  * Threading: every function must be called on the thread that created the
  * instance, which is also the thread that runs webview_run. Bound handlers
@@ -169,6 +170,7 @@ typedef void (*webview_failure_fn)(webview_t w, webview_failure_t kind, void* ar
  * view's page fails as one of the kinds above. One handler per instance: a
  * later call replaces it, fn NULL removes it. */
 webview_error_t webview_set_failure_handler(webview_t w, webview_failure_fn fn, void* arg);
+
 /* Extension: enabled == 0 has the engine draw the view's later pages
  * without GPU compositing (the hardware-acceleration policy "never"): where
  * only a software rasteriser does the GPU's work, painting in software costs
@@ -176,6 +178,14 @@ webview_error_t webview_set_failure_handler(webview_t w, webview_failure_fn fn, 
  * which is where every view starts. Call it before the first
  * webview_navigate. */
 webview_error_t webview_set_gpu_compositing(webview_t w, int enabled);
+
+/* Extension: drawing == 0 tells the engine that nobody can see the view
+ * (its window is covered, or the screen is off): the page stops drawing,
+ * its animation frames (requestAnimationFrame) pause and
+ * document.visibilityState turns "hidden"; timers, network and the bridge
+ * go on. drawing != 0 lets it draw again, from a fresh frame. Views start
+ * drawing. */
+webview_error_t webview_set_drawing(webview_t w, int drawing);
 
 /* Loads the page at the address (any scheme the engine knows) or at an
  * absolute file path. A data: address is read here and its document handed

@@ -533,6 +533,16 @@ webview_error_t webview_set_gpu_compositing(webview_t w, int enabled) {
   return WEBVIEW_ERROR_OK;
 }
 
+webview_error_t webview_set_drawing(webview_t w, int drawing) {
+  const Instance* instance = instance_of(w);
+  if (const auto status = check_usable(instance); status != WEBVIEW_ERROR_OK) return status;
+  // An unmapped view is one WebKit knows nobody sees: it takes its page's
+  // visibility away. Child visibility unmaps it while the window keeps its
+  // size and layout, and maps it again with the window.
+  gtk_widget_set_child_visible(GTK_WIDGET(instance->view), drawing != 0 ? TRUE : FALSE);
+  return WEBVIEW_ERROR_OK;
+}
+
 webview_error_t webview_navigate(webview_t w, const char* url) {
   const Instance* instance = instance_of(w);
   if (const auto status = check_usable(instance); status != WEBVIEW_ERROR_OK) return status;

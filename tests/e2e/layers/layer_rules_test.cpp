@@ -1,6 +1,6 @@
 // The platform layer's display-free rules: how a window's state turns into
-// what the X server shows, which monitors the desktop has, and how pages
-// are best drawn on a display.
+// what the X server shows, whether anyone can see it, which monitors the
+// desktop has, and how pages are best drawn on a display.
 #include <gtest/gtest.h>
 
 #include "platform/monitor_choice.h"
@@ -113,6 +113,36 @@ TEST(MonitorChoice, TakesTheHeadsOnlyWhenTheyTellMoreMonitorsApart) {
   };
   for (const Case& item : cases) {
     EXPECT_EQ(platform::choose_monitors(item.toolkit, item.heads), item.chosen) << item.name;
+  }
+}
+
+TEST(WindowVisibility, CoveredOrDarkWindowsCannotBeSeenUnlessHiddenByTheirOwnAlpha) {
+  struct Case {
+    const char* name;
+    bool layered;
+    std::uint8_t alpha;
+    bool obscured;
+    bool screen_off;
+    bool destroyed;
+    bool expected;
+  };
+  const Case cases[] = {
+      {"shown, uncovered", false, 255, false, false, false, true},
+      {"covered by other windows", false, 255, true, false, false, false},
+      {"opaque layered window, covered", true, 255, true, false, false, false},
+      {"screens off", false, 255, false, true, false, false},
+      {"screens off, transparent", true, 0, false, true, false, false},
+      // X may call a window of no shape covered; its page renders on.
+      {"transparent, reported covered", true, 0, true, false, false, true},
+      {"barely visible, covered", true, 1, true, false, false, false},
+      {"gone", false, 255, false, false, true, false},
+  };
+  for (const Case& item : cases) {
+    WindowState state = shown_with_alpha(item.layered, item.alpha);
+    state.obscured = item.obscured;
+    state.screen_off = item.screen_off;
+    state.destroyed = item.destroyed;
+    EXPECT_EQ(platform::can_be_seen(state), item.expected) << item.name;
   }
 }
 
