@@ -19,9 +19,11 @@ const AQUARIUM = {
 const CONFIG = { builtin_sources: [BUILTIN], custom_sources: [CLOCK, AQUARIUM], selected_uri: CLOCK.uri };
 
 let browser;
+let built;
 let address;
 before(async () => {
-  address = dataAddress(builtConfigPage());
+  built = builtConfigPage().toString("utf8");
+  address = dataAddress(Buffer.from(built));
   browser = await launchChromium();
 });
 after(async () => {
@@ -76,6 +78,13 @@ const focused = (page) =>
     const element = document.activeElement;
     return `${element.getAttribute("role") ?? element.tagName.toLowerCase()}:${element.getAttribute("aria-label") ?? element.textContent}`;
   });
+
+test("the built page is a production build: React's errors minified, no development checks", () => {
+  assert.match(built, /Minified React error/);
+  for (const development of ["react-dom.development", "Each child in a list should have a unique", "validateDOMNesting"]) {
+    assert.ok(!built.includes(development), `the page carries React's development build: ${development}`);
+  }
+});
 
 describe("configuration page in Chromium", () => {
   test("draws nothing until loadConfig, then the list; ready comes before setTitle", async () => {

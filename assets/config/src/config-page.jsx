@@ -1,4 +1,4 @@
-import { useEffect, useRef, useState } from "react";
+import { useLayoutEffect, useRef, useState } from "react";
 import {
   Button,
   Dialog,
@@ -46,10 +46,15 @@ export function ConfigPage() {
   const [newSourceText, setNewSourceText] = useState("");
 
   // Strict mode runs effects twice; the window must hear ready and setTitle once.
+  // A layout effect runs as the first render is committed, not after the
+  // browser has painted the empty page, so the configuration is asked for
+  // one frame sooner.
   const announced = useRef(false);
-  useEffect(() => {
+  useLayoutEffect(() => {
     window.loadConfig = (view) => {
-      console.log("loadConfig", view);
+      // What arrived, not the configuration itself: a console keeps what it
+      // is given, and the developer tools are on.
+      console.log("loadConfig", `${view.builtin_sources.length} built-in, ${view.custom_sources.length} custom`);
       setConfig(view);
       setSelectedUri(view.selected_uri);
     };

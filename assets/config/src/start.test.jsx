@@ -112,11 +112,15 @@ describe("start", () => {
     expect(screen.getByRole("button", { name: "Save and close" })).toBeTruthy();
   });
 
-  test("loadConfig logs its argument and replaces configuration and selection", () => {
+  test("loadConfig logs how many sources came, not the configuration, and replaces configuration and selection", () => {
     const bridge = startPage();
     const first = view({ custom: [{ uri: "a", name: "A" }], selected: "a" });
     loadConfig(first);
-    expect(bridge.log).toHaveBeenCalledWith("loadConfig", first);
+    expect(bridge.log).toHaveBeenCalledWith("loadConfig", "1 built-in, 1 custom");
+    for (const call of bridge.log.mock.calls) {
+      expect(call).not.toContain(first);
+      expect(JSON.stringify(call)).not.toContain('"a"');
+    }
 
     loadConfig(view({ custom: [{ uri: "b", name: "B" }], selected: "b" }));
     expect(screen.queryByText("A")).toBeNull();
