@@ -5,34 +5,13 @@
  *
  *   saver_focus_watch PID [TIMEOUT_MS]
  */
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 #include <stdio.h>
 #include <stdlib.h>
 #include <time.h>
 
-static int ignore_errors(Display* display, XErrorEvent* event) {
-  (void)display;
-  (void)event;
-  return 0;  // the focused window may be gone by the time it is asked about
-}
-
-static long window_pid(Display* display, Window window, Atom pid_atom) {
-  Atom type = None;
-  int format = 0;
-  unsigned long items = 0;
-  unsigned long after = 0;
-  unsigned char* data = NULL;
-  long pid = -1;
-  if (XGetWindowProperty(display, window, pid_atom, 0, 1, False, XA_CARDINAL, &type, &format,
-                         &items, &after, &data) == Success &&
-      data != NULL && format == 32 && items == 1) {
-    pid = *(long*)data;
-  }
-  if (data != NULL) XFree(data);
-  return pid;
-}
+#include "x11_window_pid.h"
 
 int main(int argc, char** argv) {
   if (argc < 2) {
@@ -46,7 +25,7 @@ int main(int argc, char** argv) {
     fputs("saver_focus_watch: no display\n", stderr);
     return 2;
   }
-  XSetErrorHandler(ignore_errors);
+  XSetErrorHandler(ignore_x_errors); /* windows come and go */
   const Atom pid_atom = XInternAtom(display, "_NET_WM_PID", False);
   const struct timespec pause = {0, 1000000};
   for (long waited = 0; waited < timeout_ms; ++waited) {

@@ -1,9 +1,12 @@
-/* The baseline of the start-up bench: the least a WebKitGTK program does to
- * show a page and hear from its first script. One window, one web view, one
- * script message channel; the page comes from a file as a data address,
- * percent-encoded as the program encodes its own pages.
+/* The baseline of the benchmarks: the least a WebKitGTK program does to
+ * show a page and hear from its first script. One window at (0, 0), one web
+ * view with WebKit's default settings, one script message channel; the page
+ * comes from a file as a data address, percent-encoded as the program
+ * encodes its own pages.
  *
- *   bare_webkit PAGE.html   prints "first-call" when the page posts to
+ *   bare_webkit [--size=WxH] PAGE.html
+ *                           a window of W x H (800 x 600 unless given);
+ *                           prints "first-call" when the page posts to
  *                           window.webkit.messageHandlers.first
  */
 #include <gtk/gtk.h>
@@ -41,13 +44,20 @@ static char* data_address(const char* page, gsize length) {
 
 int main(int argc, char** argv) {
   gtk_init(&argc, &argv);
-  if (argc != 2) {
-    fputs("usage: bare_webkit PAGE.html\n", stderr);
+  int width = 800;
+  int height = 600;
+  const char* page_file = NULL;
+  for (int i = 1; i < argc; ++i) {
+    if (sscanf(argv[i], "--size=%dx%d", &width, &height) == 2) continue;
+    page_file = argv[i];
+  }
+  if (page_file == NULL || width <= 0 || height <= 0) {
+    fputs("usage: bare_webkit [--size=WxH] PAGE.html\n", stderr);
     return 2;
   }
   char* page = NULL;
   gsize length = 0;
-  if (!g_file_get_contents(argv[1], &page, &length, NULL)) return 2;
+  if (!g_file_get_contents(page_file, &page, &length, NULL)) return 2;
   char* address = data_address(page, length);
 
   WebKitUserContentManager* manager = webkit_user_content_manager_new();
@@ -56,7 +66,7 @@ int main(int argc, char** argv) {
   GtkWidget* view = webkit_web_view_new_with_user_content_manager(manager);
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_move(GTK_WINDOW(window), 0, 0);
-  gtk_window_resize(GTK_WINDOW(window), 800, 600);
+  gtk_window_resize(GTK_WINDOW(window), width, height);
   gtk_container_add(GTK_CONTAINER(window), view);
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), NULL);
   gtk_widget_show_all(window);
