@@ -59,10 +59,17 @@ const velune = (name, path) => ({
   },
 });
 
+const bare = (name, flags) => ({
+  name,
+  start: () => ({ path: options.bare, args: ["--size=640x480", ...flags, smallList] }),
+});
+
 const PROGRAMS = [
-  { name: "bare WebKitGTK list", start: () => ({ path: options.bare, args: ["--size=640x480", smallList] }) },
+  bare("bare WebKitGTK list", []),
   velune("Velune /c", options.velune),
   ...(options.before ? [velune("Velune /c before", options.before)] : []),
+  // As Velune draws without a GPU: what the program itself adds. No goal.
+  bare("bare, no compositing", ["--no-compositing"]),
 ];
 
 async function runOnce(program) {
@@ -89,8 +96,10 @@ const times = await takingTurns(PROGRAMS, RUNS, runOnce);
 const medians = times.map(median);
 PROGRAMS.forEach((program, i) => {
   const spread = `(${Math.min(...times[i]).toFixed(0)}-${Math.max(...times[i]).toFixed(0)})`;
-  console.log(`  ${program.name.padEnd(22)}${`${medians[i].toFixed(0)} ms`.padStart(9)}  ${spread}`);
+  console.log(`  ${program.name.padEnd(30)}${`${medians[i].toFixed(0)} ms`.padStart(9)}  ${spread}`);
 });
-console.log(`  ${"Velune / bare".padEnd(22)}${againstGoal(medians[1] / medians[0], 1.15)}`);
-if (options.before) console.log(`  ${"before / bare".padEnd(22)}${(medians[2] / medians[0]).toFixed(3)}x`);
+console.log(`  ${"Velune /c / bare".padEnd(30)}${againstGoal(medians[1] / medians[0], 1.15)}`);
+PROGRAMS.slice(2).forEach((program, i) => {
+  console.log(`  ${`${program.name} / bare`.padEnd(30)}${(medians[i + 2] / medians[0]).toFixed(3)}x`);
+});
 console.log(`Load average (1, 5, 15 min): ${loadAtStart} at the start, ${load()} at the end`);

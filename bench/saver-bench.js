@@ -4,7 +4,9 @@
 // same page, in one run, each full screen on the X server ($DISPLAY; its
 // size given by --size). Medians (the programs take turns), with the ratios
 // and the goals:
-//   - start to ready, over N short runs of Velune and the bare window: from
+// A second bare window with WebKit's compositing off, as Velune draws
+// without a GPU, shows what the program itself adds; it has no goal.
+//   - start to ready, over N short runs of Velune and the bare windows: from
 //     starting the process to the page's DOMContentLoaded reaching native
 //     code. Velune's ready handler gives its window the keyboard focus
 //     (bench/saver_focus_watch sees it); the bare program prints
@@ -88,17 +90,19 @@ const velune = (name, path) => ({
   ready: focusTaken,
 });
 
-const PROGRAMS = [
-  {
-    name: "bare WebKitGTK",
-    start(home) {
-      const file = join(home, "default-saver.html");
-      writeFileSync(file, barePage);
-      return { path: options.bare, args: [`--size=${options.size}`, file] };
-    },
-    ready: (child, started) =>
-      whenPrinted(child, "first-call\n", started, "bare WebKitGTK", READY_TIMEOUT_MS),
+const bare = (name, flags) => ({
+  name,
+  start(home) {
+    const file = join(home, "default-saver.html");
+    writeFileSync(file, barePage);
+    return { path: options.bare, args: [`--size=${options.size}`, ...flags, file] };
   },
+  ready: (child, started) => whenPrinted(child, "first-call\n", started, name, READY_TIMEOUT_MS),
+});
+
+const PROGRAMS = [
+  bare("bare WebKitGTK", []),
+  bare("bare, no compositing", ["--no-compositing"]),
   velune("Velune /s", options.velune),
   ...(options.before ? [velune("Velune /s before", options.before)] : []),
   {
@@ -112,7 +116,7 @@ const PROGRAMS = [
     },
   },
 ];
-const [BARE, VELUNE] = [0, 1];
+const BARE = 0;
 const CHROMIUM = PROGRAMS.length - 1;
 
 // One run: start to ready, or (long) memory, CPU, and CPU while covered.
@@ -173,7 +177,7 @@ const figures = PROGRAMS.map((program, i) => {
 });
 
 const row = (cells) =>
-  "  " + cells.map((cell, i) => (i === 0 ? cell.padEnd(19) : cell.padStart(i === 2 ? 14 : 15))).join("");
+  "  " + cells.map((cell, i) => (i === 0 ? cell.padEnd(22) : cell.padStart(i === 2 ? 14 : 15))).join("");
 console.log(row(["", "start to ready", "(min-max)", "RSS at 5 s", "CPU 5-15 s", "CPU covered"]));
 PROGRAMS.forEach((program, i) => {
   const f = figures[i];
@@ -188,13 +192,17 @@ PROGRAMS.forEach((program, i) => {
     ]),
   );
 });
-const [bare, ours, chromium] = [figures[BARE], figures[VELUNE], figures[CHROMIUM]];
-console.log("Goals (CPU as a share of one core, process trees):");
+const [bareFigures, chromium] = [figures[BARE], figures[CHROMIUM]];
 const goal = (what, value, limit, unit, digits) =>
   console.log(`  ${what.padEnd(36)}${againstGoal(value, limit, unit, digits)}`);
-goal("start to ready, Velune / bare", ours.readyMs / bare.readyMs, 1.1);
-goal("CPU, Velune / bare", ours.cpu / bare.cpu, 0.6);
-goal("CPU, Velune / Chromium", ours.cpu / chromium.cpu, 1.0);
-goal("memory, Velune / bare", ours.rssMb / bare.rssMb, 0.85);
-goal("CPU while covered, Velune", ours.coveredCpu * 100, 2, " %", 1);
+PROGRAMS.forEach((program, i) => {
+  if (!program.name.startsWith("Velune")) return;
+  const ours = figures[i];
+  console.log(`Goals of ${program.name} (CPU as a share of one core, process trees):`);
+  goal("start to ready, against bare", ours.readyMs / bareFigures.readyMs, 1.1);
+  goal("CPU, against bare", ours.cpu / bareFigures.cpu, 0.6);
+  goal("CPU, against Chromium", ours.cpu / chromium.cpu, 1.0);
+  goal("memory, against bare", ours.rssMb / bareFigures.rssMb, 0.85);
+  goal("CPU while covered", ours.coveredCpu * 100, 2, " %", 1);
+});
 console.log(`Load average (1, 5, 15 min): ${loadAtStart} at the start, ${load()} at the end`);

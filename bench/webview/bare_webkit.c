@@ -4,10 +4,12 @@
  * comes from a file as a data address, percent-encoded as the program
  * encodes its own pages.
  *
- *   bare_webkit [--size=WxH] PAGE.html
+ *   bare_webkit [--size=WxH] [--no-compositing] PAGE.html
  *                           a window of W x H (800 x 600 unless given);
  *                           prints "first-call" when the page posts to
- *                           window.webkit.messageHandlers.first
+ *                           window.webkit.messageHandlers.first.
+ *                           --no-compositing sets the hardware-acceleration
+ *                           policy to "never", as Velune does without a GPU
  */
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
@@ -46,13 +48,18 @@ int main(int argc, char** argv) {
   gtk_init(&argc, &argv);
   int width = 800;
   int height = 600;
+  int compositing = 1;
   const char* page_file = NULL;
   for (int i = 1; i < argc; ++i) {
     if (sscanf(argv[i], "--size=%dx%d", &width, &height) == 2) continue;
+    if (strcmp(argv[i], "--no-compositing") == 0) {
+      compositing = 0;
+      continue;
+    }
     page_file = argv[i];
   }
   if (page_file == NULL || width <= 0 || height <= 0) {
-    fputs("usage: bare_webkit [--size=WxH] PAGE.html\n", stderr);
+    fputs("usage: bare_webkit [--size=WxH] [--no-compositing] PAGE.html\n", stderr);
     return 2;
   }
   char* page = NULL;
@@ -64,6 +71,11 @@ int main(int argc, char** argv) {
   webkit_user_content_manager_register_script_message_handler(manager, "first");
   g_signal_connect(manager, "script-message-received::first", G_CALLBACK(on_first_call), NULL);
   GtkWidget* view = webkit_web_view_new_with_user_content_manager(manager);
+  if (!compositing) {
+    webkit_settings_set_hardware_acceleration_policy(
+        webkit_web_view_get_settings(WEBKIT_WEB_VIEW(view)),
+        WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  }
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_move(GTK_WINDOW(window), 0, 0);
   gtk_window_resize(GTK_WINDOW(window), width, height);
