@@ -8,61 +8,11 @@
 #include <csignal>
 #include <filesystem>
 
+#include "screen_saver/nested_display.h"
 #include "screen_saver/support.h"
 
 namespace velune::e2e {
 namespace {
-
-struct Head {
-  int x = 0;
-  int y = 0;
-  int width = 0;
-  int height = 0;
-};
-
-// Xephyr with one X screen per head, joined by Xinerama: what Xorg makes of
-// two monitors on two screens, and what a desktop shows as two monitors.
-class NestedDisplay {
- public:
-  explicit NestedDisplay(const std::vector<Head>& heads) {
-    std::vector<std::string> arguments{"", "+xinerama", "-nolisten", "tcp", "-noreset"};
-    for (const Head& head : heads) {
-      arguments.insert(arguments.end(),
-                       {"-screen", std::to_string(head.width) + "x" + std::to_string(head.height)});
-    }
-    // Other tests' servers may take a number first: try the next one then.
-    for (int number = 170; number < 230 && !session_; ++number) {
-      if (std::filesystem::exists(socket_of(number)) ||
-          std::filesystem::exists("/tmp/.X" + std::to_string(number) + "-lock")) {
-        continue;
-      }
-      arguments[0] = ":" + std::to_string(number);
-      server_ = std::make_unique<Process>(ProcessSpec{"/usr/bin/Xephyr", arguments, {}});
-      const bool up = wait_until(
-          [&] { return std::filesystem::exists(socket_of(number)) || server_->has_exited(); });
-      if (up && !server_->has_exited()) {
-        name_ = arguments[0];
-        session_ = std::make_unique<XSession>(name_);
-      }
-    }
-  }
-
-  bool ready() const { return session_ != nullptr; }
-  const std::string& name() const { return name_; }
-  const XSession& x() const { return *session_; }
-  std::string log() const { return server_ ? server_->standard_error() : "(not started)"; }
-
- private:
-  static std::filesystem::path socket_of(int number) {
-    return "/tmp/.X11-unix/X" + std::to_string(number);
-  }
-
-  std::unique_ptr<Process> server_;
-  std::unique_ptr<XSession> session_;
-  std::string name_;
-};
-
-const std::vector<Head> kTwoHeads{{0, 0, 1920, 1080}, {1920, 0, 1280, 1024}};
 
 std::string describe(const WindowInfo& window) {
   return std::to_string(window.root_x) + "," + std::to_string(window.root_y) + " " +

@@ -1,0 +1,41 @@
+// A display of several monitors for the show mode's tests: a nested X
+// server, Xephyr with one X screen per head joined by Xinerama, inside the
+// test's own. That is what Xorg makes of two monitors on two screens, and
+// what a desktop shows as two monitors.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "harness/harness.h"
+
+namespace velune::e2e {
+
+struct Head {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+};
+
+// 1920 x 1080 with 1280 x 1024 to its right.
+inline const std::vector<Head> kTwoHeads{{0, 0, 1920, 1080}, {1920, 0, 1280, 1024}};
+
+class NestedDisplay {
+ public:
+  // The heads are side by side from the left, in order.
+  explicit NestedDisplay(const std::vector<Head>& heads);
+
+  bool ready() const { return session_ != nullptr; }
+  const std::string& name() const { return name_; }  // for DISPLAY
+  const XSession& x() const { return *session_; }
+  std::string log() const { return server_ ? server_->standard_error() : "(not started)"; }
+
+ private:
+  std::unique_ptr<Process> server_;
+  std::unique_ptr<XSession> session_;
+  std::string name_;
+};
+
+}  // namespace velune::e2e
