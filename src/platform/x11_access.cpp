@@ -20,6 +20,12 @@ GdkDisplay* x11_display() {
   return display;
 }
 
+// The Xlib connection behind it, for calls on no window of ours.
+Display* xlib_display() {
+  GdkDisplay* display = x11_display();
+  return display != nullptr ? gdk_x11_display_get_xdisplay(display) : nullptr;
+}
+
 // X ids are 32-bit numbers; anything else names no window.
 std::optional<Window> as_xid(std::uint64_t number) {
   if (number == 0 || number > std::numeric_limits<std::uint32_t>::max()) return std::nullopt;
@@ -169,9 +175,8 @@ std::optional<double> xft_dpi() {
 }
 
 std::vector<Area> xinerama_heads() {
-  GdkDisplay* display = x11_display();
-  if (display == nullptr) return {};
-  Display* xdisplay = gdk_x11_display_get_xdisplay(display);
+  Display* xdisplay = xlib_display();
+  if (xdisplay == nullptr) return {};
   if (XineramaIsActive(xdisplay) == False) return {};
   int count = 0;
   XineramaScreenInfo* screens = XineramaQueryScreens(xdisplay, &count);
@@ -185,9 +190,8 @@ std::vector<Area> xinerama_heads() {
 }
 
 std::optional<Point> pointer_position() {
-  GdkDisplay* display = x11_display();
-  if (display == nullptr) return std::nullopt;
-  Display* xdisplay = gdk_x11_display_get_xdisplay(display);
+  Display* xdisplay = xlib_display();
+  if (xdisplay == nullptr) return std::nullopt;
   Window root = 0;
   Window child = 0;
   int root_x = 0;
@@ -203,9 +207,8 @@ std::optional<Point> pointer_position() {
 }
 
 std::optional<bool> screens_off() {
-  GdkDisplay* display = x11_display();
-  if (display == nullptr) return std::nullopt;
-  Display* xdisplay = gdk_x11_display_get_xdisplay(display);
+  Display* xdisplay = xlib_display();
+  if (xdisplay == nullptr) return std::nullopt;
   int event_base = 0;
   int error_base = 0;
   if (DPMSQueryExtension(xdisplay, &event_base, &error_base) == False ||
