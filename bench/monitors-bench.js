@@ -11,14 +11,17 @@
 import { spawn } from "node:child_process";
 import { existsSync, rmSync } from "node:fs";
 
+import {
+  median,
+  parseOptions,
+  sleep,
+  startSession,
+  stopSession,
+  takingTurns,
+} from "./run-support.js";
 import { privateHome, sessionUsage } from "./session-usage.js";
 
-const options = Object.fromEntries(
-  process.argv.slice(2).reduce((pairs, arg, i, all) => {
-    if (arg.startsWith("--")) pairs.push([arg.slice(2), all[i + 1]]);
-    return pairs;
-  }, []),
-);
+const options = parseOptions();
 const RUNS = Number(options.runs ?? 5);
 const SAMPLE_AT_MS = 10000;
 if (!options.velune) {
@@ -31,7 +34,6 @@ const LAYOUTS = [
   { name: "two monitors", screens: ["1920x1080", "1280x1024"] },
 ];
 
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const socketOf = (number) => `/tmp/.X11-unix/X${number}`;
 
 async function until(condition, timeoutMs, what) {
@@ -61,30 +63,15 @@ async function startXephyr(screens) {
   throw new Error("no free display number for Xephyr");
 }
 
-async function stopGroup(child, exited) {
-  try {
-    process.kill(-child.pid, "SIGTERM");
-  } catch {
-    // Gone already.
-  }
-  await exited;
-  await until(() => sessionUsage(child.pid).rssKb === 0, 5000, "WebKit's end");
-}
-
 async function measure(layout) {
   const nested = await startXephyr(layout.screens);
   // No settings file: the default saver on every monitor.
   const { home, env } = privateHome("velune-monitors-bench-");
   try {
-    const child = spawn(options.velune, ["/s"], {
-      detached: true,
-      env: { ...env, DISPLAY: nested.display },
-      stdio: "ignore",
-    });
-    const exited = new Promise((resolve) => child.on("exit", resolve));
+    const session = startSession(options.velune, ["/s"], { ...env, DISPLAY: nested.display });
     await sleep(SAMPLE_AT_MS);
-    const usage = sessionUsage(child.pid);
-    await stopGroup(child, exited);
+    const usage = sessionUsage(session.child.pid);
+    await stopSession(session);
     return { rssMb: usage.rssKb / 1024, pssMb: usage.pssKb / 1024 };
   } finally {
     await nested.stop();
@@ -92,20 +79,10 @@ async function measure(layout) {
   }
 }
 
-const median = (values) => {
-  const sorted = [...values].sort((a, b) => a - b);
-  const middle = Math.floor(sorted.length / 2);
-  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
-};
-
 console.log(`Velune "/s" with the default saver, one monitor against two: ${RUNS} runs each`);
 // One unmeasured run, so both layouts start with warm file caches.
 await measure(LAYOUTS[0]);
-const results = LAYOUTS.map(() => []);
-for (let run = 0; run < RUNS; run += 1) {
-  const order = run % 2 === 0 ? [0, 1] : [1, 0];
-  for (const i of order) results[i].push(await measure(LAYOUTS[i]));
-}
+const results = await takingTurns(LAYOUTS, RUNS, measure);
 const figures = results.map((runs) => ({
   rssMb: median(runs.map((r) => r.rssMb)),
   pssMb: median(runs.map((r) => r.pssMb)),
