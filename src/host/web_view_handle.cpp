@@ -142,7 +142,7 @@ WebView create_web_view() {
     return view;
   }
   // Without a GPU the engine's compositing runs on a software rasteriser, at
-  // about twice the CPU of painting in software. Nothing has loaded yet, so
+  // two to three times the CPU of painting in software. Nothing has loaded yet, so
   // the call cannot fail.
   if (platform::rendering() == platform::Rendering::software) {
     webview_set_gpu_compositing(view->handle, 0);

@@ -6,7 +6,7 @@
 namespace velune::platform::x11 {
 
 // The extensions of GDK's display that give clients direct rendering: a
-// few queries on the open connection (a tenth of a millisecond); none
+// few queries on the open connection (under a millisecond); none
 // without a display.
 DisplayGraphics display_graphics();
 

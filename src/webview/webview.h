@@ -174,7 +174,7 @@ webview_error_t webview_set_failure_handler(webview_t w, webview_failure_fn fn, 
 /* Extension: enabled == 0 has the engine draw the view's later pages
  * without GPU compositing (the hardware-acceleration policy "never"): where
  * only a software rasteriser does the GPU's work, painting in software costs
- * about half the CPU. enabled != 0 gives the engine its own choice back,
+ * a third to a half of the CPU. enabled != 0 gives the engine its own choice back,
  * which is where every view starts. Call it before the first
  * webview_navigate. */
 webview_error_t webview_set_gpu_compositing(webview_t w, int enabled);
