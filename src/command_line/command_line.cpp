@@ -3,6 +3,7 @@
 #include <limits>
 #include <string>
 
+#include "text/escape.h"
 #include "text/utf8.h"
 
 namespace velune {
@@ -135,18 +136,10 @@ std::optional<std::int64_t> parse_window_id(std::string_view text) {
   constexpr std::uint64_t kLimit = std::numeric_limits<std::int64_t>::max();
   std::uint64_t value = 0;
   for (const char letter : text) {
-    unsigned digit = 0;
-    if (letter >= '0' && letter <= '9') {
-      digit = static_cast<unsigned>(letter - '0');
-    } else if (base == 16 && letter >= 'a' && letter <= 'f') {
-      digit = static_cast<unsigned>(letter - 'a' + 10);
-    } else if (base == 16 && letter >= 'A' && letter <= 'F') {
-      digit = static_cast<unsigned>(letter - 'A' + 10);
-    } else {
-      return std::nullopt;
-    }
-    if (value > (kLimit - digit) / base) return std::nullopt;
-    value = value * base + digit;
+    const std::optional<unsigned> digit = hex_digit_value(letter);
+    if (!digit || *digit >= base) return std::nullopt;
+    if (value > (kLimit - *digit) / base) return std::nullopt;
+    value = value * base + *digit;
   }
   return static_cast<std::int64_t>(value);
 }

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "text/escape.h"
 #include "text/utf8.h"
 
 namespace velune {
@@ -13,13 +14,6 @@ bool is_json_whitespace(char letter) {
 
 bool is_digit(char letter) {
   return letter >= '0' && letter <= '9';
-}
-
-std::optional<char32_t> hex_value(char letter) {
-  if (is_digit(letter)) return static_cast<char32_t>(letter - '0');
-  if (letter >= 'a' && letter <= 'f') return static_cast<char32_t>(letter - 'a' + 10);
-  if (letter >= 'A' && letter <= 'F') return static_cast<char32_t>(letter - 'A' + 10);
-  return std::nullopt;
 }
 
 bool is_high_surrogate(char32_t unit) {
@@ -34,7 +28,7 @@ std::optional<char32_t> read_hex4(JsonCursor& cursor) {
   if (cursor.text.size() - cursor.position < 4) return std::nullopt;
   char32_t unit = 0;
   for (int index = 0; index < 4; ++index) {
-    const auto digit = hex_value(cursor.text[cursor.position++]);
+    const auto digit = hex_digit_value(cursor.text[cursor.position++]);
     if (!digit) return std::nullopt;
     unit = unit * 16 + *digit;
   }

@@ -52,21 +52,14 @@ std::string cleaned_address(std::string_view text) {
   return first < last ? std::string(first, last) : std::string();
 }
 
-std::optional<unsigned> hex_value(char letter) {
-  if (letter >= '0' && letter <= '9') return static_cast<unsigned>(letter - '0');
-  const char small = lower(letter);
-  if (small >= 'a' && small <= 'f') return static_cast<unsigned>(small - 'a' + 10);
-  return std::nullopt;
-}
-
 // "%XX" with two hexadecimal digits is that byte; any other "%" stays.
 std::string percent_decoded(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '%' && i + 2 < text.size()) {
-      const auto high = hex_value(text[i + 1]);
-      const auto low = hex_value(text[i + 2]);
+      const auto high = hex_digit_value(text[i + 1]);
+      const auto low = hex_digit_value(text[i + 2]);
       if (high && low) {
         out.push_back(static_cast<char>((*high << 4U) | *low));
         i += 2;

@@ -59,6 +59,13 @@ bool is_unreserved(unsigned char byte) {
 
 }  // namespace
 
+std::optional<unsigned> hex_digit_value(char letter) {
+  if (letter >= '0' && letter <= '9') return static_cast<unsigned>(letter - '0');
+  if (letter >= 'a' && letter <= 'f') return static_cast<unsigned>(letter - 'a' + 10);
+  if (letter >= 'A' && letter <= 'F') return static_cast<unsigned>(letter - 'A' + 10);
+  return std::nullopt;
+}
+
 void append_json_string(std::string& out, std::string_view text) {
   out.push_back('"');
   for (const char letter : text) {

@@ -3,6 +3,7 @@
 // what would otherwise change the meaning of the text around it.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -28,5 +29,9 @@ void append_log_quoted(std::string& out, std::string_view text);
 // Every byte but A-Z, a-z, 0-9, '-', '.', '_' and '~' as "%XX" with
 // upper-case hexadecimal digits.
 std::string percent_encode(std::string_view bytes);
+
+// The value of one hexadecimal digit, in either case; nothing for any other
+// character. What the escapes above write, the readers read back with this.
+std::optional<unsigned> hex_digit_value(char letter);
 
 }  // namespace velune
