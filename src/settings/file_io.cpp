@@ -1,10 +1,14 @@
 #include "settings/file_io.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
+#include <iostream>
 #include <random>
 #include <string>
 
@@ -82,23 +86,138 @@ void sync_folder(const std::filesystem::path& folder) {
   if (fd.valid()) ::fsync(fd.get());
 }
 
+// What a file that is no regular file is, in words for a diagnostic line.
+std::string kind_of(mode_t mode) {
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISSOCK(mode)) return "a socket";
+  if (S_ISCHR(mode)) return "a character device";
+  if (S_ISBLK(mode)) return "a block device";
+  return "no regular file";
+}
+
+// Errors of the stored files' own rules, beside the system's.
+class StoredFileCategory : public std::error_category {
+ public:
+  const char* name() const noexcept override { return "velune stored file"; }
+  std::string message(int) const override { return "not a regular file"; }
+};
+
+const std::error_category& stored_file_category() {
+  static const StoredFileCategory category;
+  return category;
+}
+
+// The kind of what the path names after its links, when it is there and
+// is no regular file: only regular files are read or replaced.
+std::optional<std::string> irregular_kind(const std::filesystem::path& path) {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0 || S_ISREG(status.st_mode)) return std::nullopt;
+  return kind_of(status.st_mode);
+}
+
+StoredFileRead refused(StoredFileStatus status, std::string reason) {
+  return StoredFileRead{status, {}, std::move(reason)};
+}
+
+StoredFileRead refused_by_error(int error) {
+  if (error == ENOENT || error == ENOTDIR) return refused(StoredFileStatus::missing, "missing");
+  return refused(StoredFileStatus::unreadable, std::generic_category().message(error));
+}
+
+std::string too_large_reason(std::size_t limit) {
+  return "larger than " + std::to_string(limit >> 20) + " MiB";
+}
+
+// A save runs to its end in well under a second; a temporary file older
+// than this was left by a save that was killed.
+constexpr std::chrono::minutes kStaleTemporaryAge{5};
+
 }  // namespace
 
-std::optional<std::string> read_whole_file(const std::filesystem::path& path) {
-  const UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!file.valid()) return std::nullopt;
-  std::string contents;
+StoredFileRead read_stored_file(const std::filesystem::path& path, std::size_t limit) {
+  // Without blocking: opening a FIFO would otherwise wait for a writer for
+  // ever, and a stop signal could not end the wait.
+  const UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+  if (!file.valid()) {
+    const int error = errno;
+    // A socket cannot be opened at all: told as what it is.
+    if (const auto kind = irregular_kind(path)) {
+      return refused(StoredFileStatus::not_regular, *kind + ", not a regular file");
+    }
+    return refused_by_error(error);
+  }
+  struct stat status {};
+  if (::fstat(file.get(), &status) != 0) return refused_by_error(errno);
+  if (!S_ISREG(status.st_mode)) {
+    return refused(StoredFileStatus::not_regular, kind_of(status.st_mode) + ", not a regular file");
+  }
+  if (static_cast<std::uintmax_t>(status.st_size) > limit) {
+    return refused(StoredFileStatus::too_large, too_large_reason(limit));
+  }
+  // One byte past the limit tells a file that grew while it was read.
+  StoredFileRead result{StoredFileStatus::read, {}, {}};
+  std::string& contents = result.contents;
   char buffer[16384];
-  for (;;) {
-    const ssize_t count = ::read(file.get(), buffer, sizeof buffer);
+  while (contents.size() <= limit) {
+    const std::size_t wanted = std::min(sizeof buffer, limit + 1 - contents.size());
+    const ssize_t count = ::read(file.get(), buffer, wanted);
     if (count < 0 && errno == EINTR) continue;
-    if (count < 0) return std::nullopt;
-    if (count == 0) return contents;
+    if (count < 0) return refused_by_error(errno);
+    if (count == 0) return result;
     contents.append(buffer, static_cast<std::size_t>(count));
   }
+  return refused(StoredFileStatus::too_large, too_large_reason(limit));
+}
+
+std::optional<std::string> load_stored_text(const std::filesystem::path& path) {
+  StoredFileRead read = read_stored_file(path);
+  if (read.status == StoredFileStatus::read) return std::move(read.contents);
+  if (read.status != StoredFileStatus::missing) {
+    std::cerr << "velune: " << path.string() << " is not used (" << read.reason
+              << "); the defaults take its place\n";
+  }
+  return std::nullopt;
+}
+
+bool save_stored_file(const std::filesystem::path& path, std::string_view text,
+                      const std::function<bool(std::string_view)>& usable) {
+  const std::filesystem::path target = resolve_links(path);
+  const std::string named =
+      target == path ? path.string() : path.string() + " (a link to " + target.string() + ")";
+  if (const auto kind = irregular_kind(target)) {
+    std::cerr << "velune: not saving to " << named << ": it is " << *kind
+              << ", not a regular file\n";
+    return false;
+  }
+  remove_stale_temporaries(target, kStaleTemporaryAge);
+  // An empty file holds nothing worth keeping; one whose content could not
+  // be used may be the user's own edit, so it is not simply overwritten.
+  const StoredFileRead before = read_stored_file(target);
+  const bool keep = before.status == StoredFileStatus::too_large ||
+                    before.status == StoredFileStatus::unreadable ||
+                    (before.status == StoredFileStatus::read && !before.contents.empty() &&
+                     !usable(before.contents));
+  if (keep) {
+    const auto kept = keep_aside(target, std::time(nullptr));
+    if (!kept) {
+      std::cerr << "velune: not saving over " << named
+                << ", which could not be read and could not be kept aside\n";
+      return false;
+    }
+    std::cerr << "velune: " << named << " could not be read; its content is kept in "
+              << kept->string() << '\n';
+  }
+  if (const std::error_code error = replace_file(target, text)) {
+    std::cerr << "velune: the settings could not be saved to " << named << ": " << error.message()
+              << '\n';
+    return false;
+  }
+  return true;
 }
 
 std::error_code replace_file(const std::filesystem::path& target, std::string_view contents) {
+  if (irregular_kind(target)) return {1, stored_file_category()};
   std::error_code error;
   const auto temporary = create_temporary(target, error);
   if (!temporary) return error;
