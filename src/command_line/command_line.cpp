@@ -11,7 +11,8 @@ namespace velune {
 namespace {
 
 // Whole-text, case-insensitive match against a lower-case switch. Only ASCII
-// letters are folded: no other character lower-cases to "/", "c", "s" or "p".
+// letters are folded: no other character lower-cases to a letter of a
+// switch alone.
 bool is_switch(std::string_view argument, std::string_view lower_switch) {
   if (argument.size() != lower_switch.size()) return false;
   for (std::size_t index = 0; index < argument.size(); ++index) {
@@ -78,9 +79,11 @@ Mode host_mode(const std::vector<std::string>& arguments,
   std::optional<std::size_t> window_id_at;  // index of the value
   for (std::size_t index = 1; index < arguments.size(); ++index) {
     const std::string& argument = arguments[index];
-    if (argument == "-root" || argument == "--root") {
+    // In any case of letters, as the Windows switches are read: a host's
+    // form must never fall to the configuration window.
+    if (is_switch(argument, "-root") || is_switch(argument, "--root")) {
       root = true;
-    } else if (argument == "-window-id" || argument == "--window-id") {
+    } else if (is_switch(argument, "-window-id") || is_switch(argument, "--window-id")) {
       if (index + 1 == arguments.size()) return UsageError{argument + " needs a window id"};
       window_id_at = ++index;
     }

@@ -255,8 +255,18 @@ INSTANTIATE_TEST_SUITE_P(
         HostCase{{"velune", "-window-id", "0x"},
                  std::nullopt,
                  UsageError{"-window-id is not a window id: \"0x\""}},
+        // In any case of letters, as the Windows switches: a host's form in
+        // capitals must not open the configuration window under a lock screen.
+        HostCase{{"velune", "-ROOT"}, "0x10", PreviewMode{16}},
+        HostCase{{"velune", "--Root"}, std::nullopt, ShowMode{}},
+        HostCase{{"velune", "-WINDOW-ID", "0x10"}, std::nullopt, PreviewMode{16}},
+        HostCase{{"velune", "--Window-Id", "7"}, "0x10", PreviewMode{7}},
+        HostCase{{"velune", "-ROOT"},
+                 "nope",
+                 UsageError{"XSCREENSAVER_WINDOW is not a window id: \"nope\""}},
+        HostCase{{"velune", "-WINDOW-ID"}, "0x10", UsageError{"-WINDOW-ID needs a window id"}},
         // Not the hosts' forms: single-dash letters, other spellings.
-        HostCase{{"velune", "-ROOT"}, "0x10", ConfigureMode{}},
+        HostCase{{"velune", "-R00T"}, "0x10", ConfigureMode{}},
         HostCase{{"velune", "root"}, "0x10", ConfigureMode{}},
         HostCase{{"velune", "--window-id=0x10"}, std::nullopt, ConfigureMode{}},
         HostCase{{"velune"}, "0x10", ConfigureMode{}},
