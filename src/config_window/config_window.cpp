@@ -34,8 +34,8 @@ void send_configuration(const WebView& view) {
 }
 
 void bind_page_functions(const WebView& view) {
-  bind_function(view, "ready", [&view](const BindingCall&) { send_configuration(view); });
-  bind_function(view, "setTitle", [&view](const BindingCall& call) {
+  bind_notice(view, "ready", [&view](const BindingCall&) { send_configuration(view); });
+  bind_notice(view, "setTitle", [&view](const BindingCall& call) {
     if (const auto title = requested_title(call.request)) set_title(view, *title);
   });
   bind_function(view, "choose", [&view](const BindingCall& call) {
@@ -43,7 +43,7 @@ void bind_page_functions(const WebView& view) {
     // since the answer is handed to the page's script.
     reply(view, call.id, json_string(choose_html_file()));
   });
-  bind_function(view, "quit", [](const BindingCall&) { quit_process_now(); });
+  bind_notice(view, "quit", [](const BindingCall&) { quit_process_now(); });
   bind_function(view, "save", [&view](const BindingCall& call) {
     const std::string_view answer = answer_save(call.request, std::cout, save_config);
     reply(view, call.id, json_string(answer));

@@ -4,6 +4,7 @@
 #include <iostream>
 #include <vector>
 
+#include "host/process_exit.h"
 #include "text/utf8.h"
 #include "webview/webview.h"
 
@@ -105,6 +106,17 @@ extern "C" void call_failure_handler(webview_t, webview_failure_t kind, void* co
               [&] { (*static_cast<PageFailureHandler*>(context))(failure); });
 }
 
+// Why no window could be made, in the words a user can act on: nearly
+// always there is no display to show it on.
+std::string no_window_reason() {
+  const char* display = std::getenv("DISPLAY");
+  if (display == nullptr || *display == '\0') {
+    return "no display to show a window on (DISPLAY is not set)";
+  }
+  return std::string("no window could be shown on the display \"") + display +
+         "\" (it cannot be opened, or WebKitGTK cannot start)";
+}
+
 }  // namespace
 
 WebViewError::WebViewError(Kind error_kind, std::string operation_name, int error_status,
@@ -137,10 +149,7 @@ struct WebViewInstance {
 WebView create_web_view() {
   auto view = std::make_shared<WebViewInstance>();
   view->handle = webview_create(1, nullptr);
-  if (view->handle == nullptr) {
-    std::cerr << "velune: no web view could be made (no X display, or no WebKitGTK)\n";
-    return view;
-  }
+  if (view->handle == nullptr) throw StartError(no_window_reason());
   // Without a GPU the engine's compositing runs on a software rasteriser, at
   // two to three times the CPU of painting in software. Nothing has loaded yet, so
   // the call cannot fail.
@@ -167,6 +176,10 @@ void set_base_colour(const WebView& view, Colour colour) {
 
 void confine_page(const WebView& view) {
   check_status("webview_confine_page", webview_confine_page(view->handle));
+}
+
+void refuse_downloads(const WebView& view) {
+  check_status("webview_refuse_downloads", webview_refuse_downloads(view->handle));
 }
 
 void set_size(const WebView& view, int width, int height) {
@@ -202,11 +215,26 @@ void on_page_failure(const WebView& view, PageFailureHandler handler) {
   view->failure_handler = std::move(slot);
 }
 
-void bind_function(const WebView& view, std::string_view name, BindingHandler handler) {
-  const std::string text = c_text("webview_bind", name);
+namespace {
+
+using BindOperation = webview_error_t (*)(webview_t, const char*, webview_bind_fn, void*);
+
+void bind_with(const char* operation, BindOperation bind, const WebView& view,
+               std::string_view name, BindingHandler handler) {
+  const std::string text = c_text(operation, name);
   auto slot = std::make_unique<BindingHandler>(std::move(handler));
-  check_status("webview_bind", webview_bind(view->handle, text.c_str(), &call_handler, slot.get()));
+  check_status(operation, bind(view->handle, text.c_str(), &call_handler, slot.get()));
   view->handlers.push_back(std::move(slot));
+}
+
+}  // namespace
+
+void bind_function(const WebView& view, std::string_view name, BindingHandler handler) {
+  bind_with("webview_bind", &webview_bind, view, name, std::move(handler));
+}
+
+void bind_notice(const WebView& view, std::string_view name, BindingHandler handler) {
+  bind_with("webview_bind_notice", &webview_bind_notice, view, name, std::move(handler));
 }
 
 void reply(const WebView& view, std::string_view id, std::string_view json_result) {

@@ -49,8 +49,9 @@ using WebView = std::shared_ptr<WebViewInstance>;
 
 // Creates the instance: developer tools on, no parent window, and GPU
 // compositing off where the display has no real GPU (platform::rendering()).
-// Never throws: when no instance can be made the handle holds none, and the
-// next checked operation reports it.
+// When no instance can be made (no display, nearly always) it throws
+// StartError, whose one line says why: a later operation's status would
+// only tell that there is no instance.
 WebView create_web_view();
 
 // The instance's top-level window (null without an instance).
@@ -70,8 +71,11 @@ inline constexpr Colour kWhite{255, 255, 255};
 void set_base_colour(const WebView& view, Colour colour);
 
 // Keeps the page inside its window (see webview_confine_page): no printing,
-// no script dialogs, no downloads, no context menu.
+// no script dialogs, no downloads, no pointer lock, no context menu.
 void confine_page(const WebView& view);
+
+// No download from the view's pages, whatever they try.
+void refuse_downloads(const WebView& view);
 
 void set_size(const WebView& view, int width, int height);  // no size hint
 void set_title(const WebView& view, std::string_view title);
@@ -111,7 +115,14 @@ void set_drawing(const WebView& view, bool drawing);
 // would also find std::bind.)
 void bind_function(const WebView& view, std::string_view name, BindingHandler handler);
 
-// Answers a call with status 0 and one JSON value.
+// Binds window[name] as bind_function does, for a function whose calls are
+// never answered: the page's promise never settles, and nothing of a call
+// is kept, however often the page calls.
+void bind_notice(const WebView& view, std::string_view name, BindingHandler handler);
+
+// Answers a call with status 0 and one JSON value. At most 64 calls of a
+// view await an answer at a time; the page's calls beyond them are
+// rejected at once.
 void reply(const WebView& view, std::string_view id, std::string_view json_result);
 
 // Runs "window.<function>(<json>)" in the current page.

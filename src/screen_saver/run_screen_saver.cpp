@@ -77,9 +77,9 @@ void run_screen_saver(std::optional<platform::ForeignWindow> parent) {
   platform::watch_visibility(window, [&view](bool seen) { set_drawing(view, seen); });
 
   // Handlers hold references to this frame, which outlives the loop.
-  bind_function(view, "ready", [&window, &view](const BindingCall&) { on_ready(window, view); });
+  bind_notice(view, "ready", [&window, &view](const BindingCall&) { on_ready(window, view); });
   // Input over the preview must not end it; the preview ends with its parent.
-  bind_function(view, "quit", [](const BindingCall&) {});
+  bind_notice(view, "quit", [](const BindingCall&) {});
 
   add_input_guard(view);
   const StoredConfig config = load_config();

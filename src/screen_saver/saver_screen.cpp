@@ -73,8 +73,8 @@ std::unique_ptr<SaverScreen> open_saver_screen(const platform::Monitor& monitor,
                              [&screen](bool seen) { set_drawing(screen.view, seen); });
 
   // The handlers point at the screen, which outlives its view.
-  bind_function(screen.view, "ready", [&screen](const BindingCall&) { on_ready(screen); });
-  bind_function(screen.view, "quit", [&screen](const BindingCall&) { screen.events.quit(); });
+  bind_notice(screen.view, "ready", [&screen](const BindingCall&) { on_ready(screen); });
+  bind_notice(screen.view, "quit", [&screen](const BindingCall&) { screen.events.quit(); });
   on_page_failure(screen.view, [&screen](PageFailure failure) {
     on_trouble(screen, failure == PageFailure::load_failed ? PageTrouble::load_failed
                                                            : PageTrouble::page_process_gone);

@@ -27,7 +27,54 @@ constexpr std::string_view kBridgeScript = R"JS((function () {
   var sequence = 0;
   var pending = new Map();
 
-  function bind(name) {
+  // Flow control: the program takes a call at a time, and a page that
+  // calls faster than that must not pile its calls up in the program. At
+  // most MAX_IN_FLIGHT calls are on their way (each is acknowledged once
+  // the program has handled it); later ones wait here, in the page, a
+  // notice that waits already with the same arguments standing for its
+  // repeats; beyond MAX_WAITING a call is dropped (a notice) or rejected.
+  var MAX_IN_FLIGHT = 4;
+  var MAX_WAITING = 64;
+  var inFlight = 0;
+  var waiting = [];
+  var then = Promise.prototype.then;
+
+  function send(message) {
+    inFlight += 1;
+    var acknowledged = post(message);
+    if (acknowledged && typeof acknowledged === "object") {
+      then.call(acknowledged, sent, sent);
+    } else {
+      sent();
+    }
+  }
+
+  function sent() {
+    inFlight -= 1;
+    while (inFlight < MAX_IN_FLIGHT && waiting.length > 0) send(waiting.shift().message);
+  }
+
+  // False when the call is refused.
+  function submit(message, answered) {
+    if (inFlight < MAX_IN_FLIGHT) {
+      send(message);
+      return true;
+    }
+    if (!answered) {
+      for (var index = 0; index < waiting.length; index += 1) {
+        var other = waiting[index];
+        if (!other.answered && other.message.name === message.name &&
+            other.message.request === message.request) {
+          return true;
+        }
+      }
+    }
+    if (waiting.length >= MAX_WAITING) return false;
+    waiting.push({ message: message, answered: answered });
+    return true;
+  }
+
+  function bind(name, answered) {
     window[name] = function () {
       var request;
       try {
@@ -37,9 +84,17 @@ constexpr std::string_view kBridgeScript = R"JS((function () {
       }
       sequence += 1;
       var id = nonce + "-" + sequence;
+      var message = { name: name, id: id, request: request, token: token };
+      if (!answered) {
+        submit(message, false);
+        return new Promise(function () {});
+      }
       return new Promise(function (resolve, reject) {
+        if (!submit(message, true)) {
+          reject(new Error("too many calls wait for the program"));
+          return;
+        }
         pending.set(id, { resolve: resolve, reject: reject });
-        post({ name: name, id: id, request: request, token: token });
       });
     };
   }
@@ -78,9 +133,9 @@ std::string bridge_script(std::string_view token) {
   return script;
 }
 
-std::string binding_script(std::string_view name) {
+std::string binding_script(std::string_view name, bool answered) {
   return "if (window.__velune_bridge__ !== undefined) window.__velune_bridge__.bind(" +
-         js_string_literal(name) + ");\n";
+         js_string_literal(name) + (answered ? ", true" : ", false") + ");\n";
 }
 
 std::string_view settle_call_body() {

@@ -16,8 +16,9 @@ inline constexpr const char* kMessageChannel = "veluneBridge";
 std::string bridge_script(std::string_view token);
 
 // Defines window[name] as a bound function in a document that has the
-// bridge.
-std::string binding_script(std::string_view name);
+// bridge. The calls of a function that is not answered get a promise that
+// never settles, and the page keeps nothing of them either.
+std::string binding_script(std::string_view name, bool answered = true);
 
 // Settles one call in the page. Used as a function body with the arguments
 // id (text), status (number) and result (JSON text), which are passed as

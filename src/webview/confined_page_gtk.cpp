@@ -5,9 +5,10 @@ namespace velune::webview {
 namespace {
 
 constexpr const char* kConfinedKey = "velune-confined";
+constexpr const char* kNoDownloadsKey = "velune-no-downloads";
 
-bool is_confined(WebKitWebView* view) {
-  return view != nullptr && g_object_get_data(G_OBJECT(view), kConfinedKey) != nullptr;
+bool refuses_downloads(WebKitWebView* view) {
+  return view != nullptr && g_object_get_data(G_OBJECT(view), kNoDownloadsKey) != nullptr;
 }
 
 // GTK's print dialog would be a window of its own on the desktop, and its
@@ -51,25 +52,41 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
 // Downloads that start without a response decision (a link with a download
 // attribute, a blob) are cancelled before they write anything.
 void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer) {
-  if (is_confined(webkit_download_get_web_view(download))) webkit_download_cancel(download);
+  if (refuses_downloads(webkit_download_get_web_view(download))) webkit_download_cancel(download);
+}
+
+// The engine grants a pointer lock that nobody answers for: the page would
+// hold the user's pointer, over a preview too, until Esc.
+gboolean on_permission_request(WebKitWebView*, WebKitPermissionRequest* request, gpointer) {
+  if (!WEBKIT_IS_POINTER_LOCK_PERMISSION_REQUEST(request)) return FALSE;
+  webkit_permission_request_deny(request);
+  return TRUE;
 }
 
 }  // namespace
 
+void refuse_downloads(WebKitWebView* view) {
+  if (refuses_downloads(view)) return;
+  g_object_set_data(G_OBJECT(view), kNoDownloadsKey, GINT_TO_POINTER(1));
+  g_signal_connect(view, "decide-policy", reinterpret_cast<GCallback>(&on_decide_policy), nullptr);
+  // One watch per web context, for all its views that refuse downloads.
+  WebKitWebContext* context = webkit_web_view_get_context(view);
+  if (g_object_get_data(G_OBJECT(context), kNoDownloadsKey) == nullptr) {
+    g_object_set_data(G_OBJECT(context), kNoDownloadsKey, GINT_TO_POINTER(1));
+    g_signal_connect(context, "download-started", reinterpret_cast<GCallback>(&on_download_started),
+                     nullptr);
+  }
+}
+
 void confine_page(WebKitWebView* view) {
-  if (is_confined(view)) return;
+  if (g_object_get_data(G_OBJECT(view), kConfinedKey) != nullptr) return;
   g_object_set_data(G_OBJECT(view), kConfinedKey, GINT_TO_POINTER(1));
   g_signal_connect(view, "print", reinterpret_cast<GCallback>(&on_print), nullptr);
   g_signal_connect(view, "script-dialog", reinterpret_cast<GCallback>(&on_script_dialog), nullptr);
   g_signal_connect(view, "context-menu", reinterpret_cast<GCallback>(&on_context_menu), nullptr);
-  g_signal_connect(view, "decide-policy", reinterpret_cast<GCallback>(&on_decide_policy), nullptr);
-  // One watch per web context, for all its confined views.
-  WebKitWebContext* context = webkit_web_view_get_context(view);
-  if (g_object_get_data(G_OBJECT(context), kConfinedKey) == nullptr) {
-    g_object_set_data(G_OBJECT(context), kConfinedKey, GINT_TO_POINTER(1));
-    g_signal_connect(context, "download-started", reinterpret_cast<GCallback>(&on_download_started),
-                     nullptr);
-  }
+  g_signal_connect(view, "permission-request", reinterpret_cast<GCallback>(&on_permission_request),
+                   nullptr);
+  refuse_downloads(view);
 }
 
 }  // namespace velune::webview

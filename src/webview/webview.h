@@ -2,7 +2,8 @@
  * holding one web view, with a message loop and a page bridge.
  *
  * Only what the program uses is offered, plus a few calls of its own, marked
- * "Extension" below: a base colour, a page kept inside its window, website
+ * "Extension" below: a base colour, a page kept inside its window (or one
+ * that only may not download), calls that are never answered, website
  * data that lasts, a title that follows the page, several windows in one
  * loop, muting, word of a page that failed, drawing without GPU
  * compositing, and a page that stops drawing while nobody sees it. This
@@ -133,8 +134,12 @@ webview_error_t webview_set_size(webview_t w, int width, int height, webview_hin
 /* Extension: keeps the page inside its window, as a screen saver's must
  * stay: from now on it cannot print, open script dialogs (an alert is
  * dismissed, a confirm answered false, a prompt answered with null),
- * download anything, or show a context menu. */
+ * download anything, lock the pointer, or show a context menu. */
 webview_error_t webview_confine_page(webview_t w);
+
+/* Extension: from now on the view's pages cannot download anything (part
+ * of webview_confine_page, for a view whose pages may do the rest). */
+webview_error_t webview_refuse_downloads(webview_t w);
 
 /* Extension: muted != 0 silences every sound of the view's pages (media,
  * Web Audio); 0 lets them play again. Views start with their sound on. */
@@ -207,8 +212,17 @@ webview_error_t webview_eval(webview_t w, const char* js);
 /* Makes window[name] a function in the current document and in every later
  * one, defined before the document's own scripts run. Calling it returns a
  * promise and calls fn(id, req, arg) on the loop's thread.
+ * An instance keeps at most 64 calls awaiting an answer: a call beyond
+ * them is rejected in the page at once and never reaches fn.
  * Returns WEBVIEW_ERROR_DUPLICATE when the name is bound already. */
 webview_error_t webview_bind(webview_t w, const char* name, webview_bind_fn fn, void* arg);
+
+/* Extension: as webview_bind, for a function whose calls are never
+ * answered (a notice to the program): the page's promise never settles, and
+ * nothing of a call is kept once its handler has returned, so a page that
+ * calls it without end costs the program nothing that lasts. webview_return
+ * with the id of such a call gives WEBVIEW_ERROR_NOT_FOUND. */
+webview_error_t webview_bind_notice(webview_t w, const char* name, webview_bind_fn fn, void* arg);
 
 /* Answers the call with that id: status 0 resolves the page's promise with
  * result, which must be one JSON value; any other status rejects it with

@@ -34,7 +34,13 @@ using velune::webview::settle_call_body;
 struct Binding {
   webview_bind_fn fn = nullptr;
   void* arg = nullptr;
+  bool answered = true;  // false: a notice, whose calls are never answered
 };
+
+// Calls awaiting an answer that one instance keeps at most. The program's
+// pages wait for one or two at a time; a page that calls without end must
+// not grow the program with ids it never lets go of.
+constexpr std::size_t kMaxOpenCalls = 64;
 
 // One reference to a GObject, given back when the holder goes.
 struct GObjectUnref {
@@ -246,23 +252,54 @@ std::optional<std::string> string_property(JSCValue* object, const char* name) {
   return text;
 }
 
+// Settles a call in the page without the program's handler.
+void settle_in_page(const Instance* instance, const char* id, int status, const char* result) {
+  // The result travels as a value and the page parses it as JSON, so no
+  // result can run as script.
+  GVariantDict arguments;
+  g_variant_dict_init(&arguments, nullptr);
+  g_variant_dict_insert(&arguments, "id", "s", id);
+  g_variant_dict_insert(&arguments, "status", "i", status);
+  g_variant_dict_insert(&arguments, "result", "s", result);
+  const std::string_view body = settle_call_body();
+  webkit_web_view_call_async_javascript_function(
+      instance->view, body.data(), static_cast<gssize>(body.size()), g_variant_dict_end(&arguments),
+      nullptr, nullptr, nullptr, nullptr, nullptr);
+}
+
+// A call over the bound of open calls is rejected at once: the page learns
+// it, and the program keeps nothing of it.
+void refuse_call(const Instance* instance, const std::string& id) {
+  settle_in_page(instance, id.c_str(), 1, "\"too many calls wait for an answer\"");
+}
+
 // A call from the page: {name, id, request, token}, all texts. Only the
 // bridge script of the top document knows the token.
-void on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
+// Left unhandled, each message is acknowledged (with undefined) once this
+// returns: the bridge sends no more than a few calls before their
+// acknowledgements come back, so a page cannot pile calls up here.
+gboolean on_script_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply*,
+                           gpointer data) {
   auto* instance = static_cast<Instance*>(data);
-  JSCValue* message = webkit_javascript_result_get_js_value(result);
-  if (!jsc_value_is_object(message)) return;
-  if (string_property(message, "token") != instance->token) return;
+  if (!jsc_value_is_object(message)) return FALSE;
+  if (string_property(message, "token") != instance->token) return FALSE;
   const auto name = string_property(message, "name");
   const auto id = string_property(message, "id");
   const auto request = string_property(message, "request");
-  if (!name || !id || !request) return;
+  if (!name || !id || !request) return FALSE;
   const auto found = instance->bindings.find(*name);
-  if (found == instance->bindings.end()) return;
+  if (found == instance->bindings.end()) return FALSE;
   const Binding binding = found->second;
-  instance->open_calls.insert(*id);
+  if (binding.answered) {
+    if (instance->open_calls.size() >= kMaxOpenCalls) {
+      refuse_call(instance, *id);
+      return FALSE;
+    }
+    instance->open_calls.insert(*id);
+  }
   // The handler may destroy the instance: nothing of it is touched after.
   binding.fn(id->c_str(), request->c_str(), binding.arg);
+  return FALSE;
 }
 
 // 128 random bits from the kernel, as hexadecimal.
@@ -340,12 +377,13 @@ webview_t webview_create(int debug, void* window) {
 
   auto instance = std::make_unique<Instance>();
   instance->content = webkit_user_content_manager_new();
-  if (webkit_user_content_manager_register_script_message_handler(instance->content,
-                                                                  kMessageChannel) == FALSE) {
+  if (webkit_user_content_manager_register_script_message_handler_with_reply(
+          instance->content, kMessageChannel, nullptr) == FALSE) {
     g_object_unref(instance->content);
     return nullptr;
   }
-  const std::string message_signal = std::string("script-message-received::") + kMessageChannel;
+  const std::string message_signal =
+      std::string("script-message-with-reply-received::") + kMessageChannel;
   instance->message_handler =
       g_signal_connect(instance->content, message_signal.c_str(),
                        reinterpret_cast<GCallback>(&on_script_message), instance.get());
@@ -472,6 +510,13 @@ webview_error_t webview_confine_page(webview_t w) {
   return WEBVIEW_ERROR_OK;
 }
 
+webview_error_t webview_refuse_downloads(webview_t w) {
+  const Instance* instance = instance_of(w);
+  if (const auto status = check_usable(instance); status != WEBVIEW_ERROR_OK) return status;
+  velune::webview::refuse_downloads(instance->view);
+  return WEBVIEW_ERROR_OK;
+}
+
 webview_error_t webview_set_size(webview_t w, int width, int height, webview_hint_t hints) {
   const Instance* instance = instance_of(w);
   if (const auto status = check_usable(instance); status != WEBVIEW_ERROR_OK) return status;
@@ -577,17 +622,36 @@ webview_error_t webview_eval(webview_t w, const char* js) {
   return WEBVIEW_ERROR_OK;
 }
 
-webview_error_t webview_bind(webview_t w, const char* name, webview_bind_fn fn, void* arg) {
+}  // extern "C"
+
+namespace {
+
+webview_error_t add_binding(webview_t w, const char* name, webview_bind_fn fn, void* arg,
+                            bool answered) {
   Instance* instance = instance_of(w);
   if (const auto status = check_usable(instance); status != WEBVIEW_ERROR_OK) return status;
   if (!is_text(name) || *name == '\0' || fn == nullptr) return WEBVIEW_ERROR_INVALID_ARGUMENT;
-  if (!instance->bindings.emplace(name, Binding{fn, arg}).second) return WEBVIEW_ERROR_DUPLICATE;
-  const std::string script = binding_script(name);
+  if (!instance->bindings.emplace(name, Binding{fn, arg, answered}).second) {
+    return WEBVIEW_ERROR_DUPLICATE;
+  }
+  const std::string script = binding_script(name, answered);
   add_start_script(instance->content, script.c_str());  // every later document
   // ... and the current one, when there is one.
   if (webkit_web_view_get_uri(instance->view) != nullptr)
     run_in_page(instance->view, script.c_str());
   return WEBVIEW_ERROR_OK;
+}
+
+}  // namespace
+
+extern "C" {
+
+webview_error_t webview_bind(webview_t w, const char* name, webview_bind_fn fn, void* arg) {
+  return add_binding(w, name, fn, arg, true);
+}
+
+webview_error_t webview_bind_notice(webview_t w, const char* name, webview_bind_fn fn, void* arg) {
+  return add_binding(w, name, fn, arg, false);
 }
 
 webview_error_t webview_return(webview_t w, const char* id, int status, const char* result) {
@@ -597,18 +661,7 @@ webview_error_t webview_return(webview_t w, const char* id, int status, const ch
   const auto open = instance->open_calls.find(std::string_view(id));
   if (open == instance->open_calls.end()) return WEBVIEW_ERROR_NOT_FOUND;
   instance->open_calls.erase(open);
-
-  // The result travels as a value and the page parses it as JSON, so no
-  // result can run as script.
-  GVariantDict arguments;
-  g_variant_dict_init(&arguments, nullptr);
-  g_variant_dict_insert(&arguments, "id", "s", id);
-  g_variant_dict_insert(&arguments, "status", "i", status);
-  g_variant_dict_insert(&arguments, "result", "s", result);
-  const std::string_view body = settle_call_body();
-  webkit_web_view_call_async_javascript_function(
-      instance->view, body.data(), static_cast<gssize>(body.size()), g_variant_dict_end(&arguments),
-      nullptr, nullptr, nullptr, nullptr, nullptr);
+  settle_in_page(instance, id, status, result);
   return WEBVIEW_ERROR_OK;
 }
 
