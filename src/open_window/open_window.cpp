@@ -17,6 +17,10 @@ void run_open_window(std::string_view address) {
   // gives the new window the keyboard.
   platform::give_keyboard_to(browser_controller(view));
   set_size(view, size.width, size.height);
+  // Signing in needs no file: a page's script could otherwise save files of
+  // its choosing into the home folder without a click, as the engine's
+  // downloads go there unasked. Refused, as in the saver's windows.
+  refuse_downloads(view);
   // The address names the window until the page names itself.
   set_title(view, address);
   follow_page_title(view);
