@@ -195,13 +195,13 @@ TEST_F(BridgeTest, AThreeMegabyteDataAddressLoads) {
   })) << "the page's colour never showed";
 }
 
-TEST_F(BridgeTest, WithoutADisplayTheProgramEndsWithStatus101) {
+// One line that says what is wrong, not a second one about a web view that
+// was never there.
+TEST_F(BridgeTest, WithoutADisplayTheProgramSaysSoInOneLineAndEndsWithStatus101) {
   Process& run = start_probe({"--place=0,0,320,240", "--url=about:blank"}, {}, {{"DISPLAY", ""}});
 
   EXPECT_EQ(run.wait_for_exit(), exited_with(101)) << probe_log();
-  const std::string errors = run.standard_error();
-  EXPECT_NE(errors.find("no web view could be made"), std::string::npos) << errors;
-  EXPECT_NE(errors.find("library status"), std::string::npos) << errors;
+  EXPECT_EQ(run.standard_error(), "velune: no display to show a window on (DISPLAY is not set)\n");
 }
 
 }  // namespace

@@ -242,6 +242,9 @@ int main(int argc, char** argv) {
   } catch (const WebViewError& error) {
     print_failure(error);
     return kFatalExitStatus;
+  } catch (const StartError& error) {
+    std::cerr << "velune: " << error.what() << std::endl;
+    return kFatalExitStatus;
   }
   return EXIT_SUCCESS;
 }

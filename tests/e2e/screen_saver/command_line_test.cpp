@@ -51,20 +51,50 @@ TEST_F(SaverCommandLineTest, StartUpsThatCannotWorkExitWith101AndADiagnostic) {
     const char* name;
     std::string program;
     std::vector<std::string> arguments;
+    std::string diagnostic;  // the one line on the error stream
   };
+  const std::string no_display = "velune: no display to show a window on (DISPLAY is not set)\n";
+  const std::string unknown_display =
+      "velune: no window could be shown on the display \":1999\" (it cannot be opened, or"
+      " WebKitGTK cannot start)\n";
   const Case cases[] = {
-      {"switch not UTF-8", VELUNE_PROGRAM, {"/s\xFF"}},
-      {"ignored argument not UTF-8", VELUNE_PROGRAM, {"/s", "x", "\xC3\x28"}},
-      {"no DISPLAY", "/usr/bin/env", {"-u", "DISPLAY", VELUNE_PROGRAM, "/s"}},
-      {"no such display", "/usr/bin/env", {"DISPLAY=:1999", VELUNE_PROGRAM, "/s"}},
-      {"no such display, configuration", "/usr/bin/env", {"DISPLAY=:1999", VELUNE_PROGRAM, "/c"}},
+      {"switch not UTF-8",
+       VELUNE_PROGRAM,
+       {"/s\xFF"},
+       "velune: a command-line argument is not valid UTF-8\n"},
+      {"ignored argument not UTF-8",
+       VELUNE_PROGRAM,
+       {"/s", "x", "\xC3\x28"},
+       "velune: a command-line argument is not valid UTF-8\n"},
+      {"no DISPLAY", "/usr/bin/env", {"-u", "DISPLAY", VELUNE_PROGRAM, "/s"}, no_display},
+      {"no DISPLAY, configuration",
+       "/usr/bin/env",
+       {"-u", "DISPLAY", VELUNE_PROGRAM, "/c"},
+       no_display},
+      {"no DISPLAY, preview",
+       "/usr/bin/env",
+       {"-u", "DISPLAY", VELUNE_PROGRAM, "/p", "5"},
+       no_display},
+      {"no DISPLAY, sign-in",
+       "/usr/bin/env",
+       {"-u", "DISPLAY", VELUNE_PROGRAM, "--open", "about:blank"},
+       no_display},
+      {"no DISPLAY, host",
+       "/usr/bin/env",
+       {"-u", "DISPLAY", "XSCREENSAVER_WINDOW=0x10", VELUNE_PROGRAM, "-root"},
+       no_display},
+      {"no such display", "/usr/bin/env", {"DISPLAY=:1999", VELUNE_PROGRAM, "/s"}, unknown_display},
+      {"no such display, configuration",
+       "/usr/bin/env",
+       {"DISPLAY=:1999", VELUNE_PROGRAM, "/c"},
+       unknown_display},
   };
   for (const Case& item : cases) {
     SCOPED_TRACE(item.name);
     start(ProcessSpec{item.program, item.arguments, {}});
     EXPECT_TRUE(ends_without_a_window());
     EXPECT_EQ(velune->wait_for_exit(milliseconds{0}), exited_with(101)) << log();
-    EXPECT_NE(velune->standard_error(), "") << "no diagnostic";
+    EXPECT_EQ(velune->standard_error(), item.diagnostic);
     EXPECT_EQ(velune->standard_output(), "");
     velune.reset();
   }
