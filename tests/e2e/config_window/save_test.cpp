@@ -1,6 +1,13 @@
 // The configuration window with the real page: what it shows of the stored
 // file, a selection saved and then shown by the screen saver, leaving
 // without saving, a file the reading rules refuse, and the keyboard.
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+
 #include "config_window/support.h"
 
 namespace velune::e2e {
@@ -126,6 +133,80 @@ TEST_F(ConfigWindowTest, ARefusedFileShowsTheDefaultsAndASaveKeepsItAsideAndWrit
               std::string::npos)
         << program_log();
     std::filesystem::remove(kept[0]);
+  }
+}
+
+// Where config.json is, or links to, anything but a regular file, "Save and
+// close" changes nothing: the save fails with one line naming the path and
+// why, and the window stays open, as on any failed save. (A save once put a
+// regular file in place of the device a link named: as root, through a
+// link to /dev/null, the system's own.)
+TEST_F(ConfigWindowTest, ASaveOverAnythingButARegularFileFailsAndChangesNothing) {
+  namespace fs = std::filesystem;
+  const fs::path folder = config_path().parent_path();
+  const fs::path elsewhere = folder.parent_path() / "elsewhere";
+  struct Case {
+    const char* name;
+    std::function<bool()> make;  // false when this system cannot make it
+    fs::path thing;              // what must stay as it is
+    const char* kind;
+  };
+  const Case cases[] = {
+      {"link to a device node",
+       [&] {
+         return mknod((elsewhere / "null").c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0 &&
+                symlink((elsewhere / "null").c_str(), config_path().c_str()) == 0;
+       },
+       elsewhere / "null", "a character device"},
+      {"FIFO", [&] { return mkfifo(config_path().c_str(), 0600) == 0; }, config_path(), "a FIFO"},
+      {"folder", [&] { return fs::create_directory(config_path()); }, config_path(), "a folder"},
+  };
+  for (const Case& item : cases) {
+    SCOPED_TRACE(item.name);
+    fs::remove_all(folder);
+    fs::remove_all(elsewhere);
+    fs::create_directories(folder);
+    fs::create_directories(elsewhere);
+    if (!item.make()) {
+      EXPECT_NE(geteuid(), 0U) << "could not make it as root";
+      continue;  // a device node needs root; CI runs as root
+    }
+    struct stat before {};
+    ASSERT_EQ(stat(item.thing.c_str(), &before), 0);
+
+    start();
+    wait_for_window();
+    wait_for_page();
+    click_row(0);
+    ASSERT_TRUE(wait_for_selected_row(0)) << program_log();
+    const std::vector<Box> buttons = footer_buttons();
+    ASSERT_EQ(buttons.size(), 3U);
+    click(buttons[2]);  // "Save and close"
+    const std::string named =
+        fs::is_symlink(config_path())
+            ? config_path().string() + " (a link to " + item.thing.string() + ")"
+            : config_path().string();
+    const std::string line =
+        "velune: not saving to " + named + ": it is " + item.kind + ", not a regular file\n";
+    EXPECT_TRUE(wait_until([&] {
+      return program->standard_error().find(line) != std::string::npos;
+    })) << program_log();
+    // The failure path: the window stays open.
+    ASSERT_EQ(program->wait_for_exit(milliseconds{1500}), std::nullopt) << program_log();
+
+    struct stat after {};
+    ASSERT_EQ(stat(item.thing.c_str(), &after), 0);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_rdev, before.st_rdev);
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+      names.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(names, std::vector<std::string>{"config.json"}) << "a temporary file or a copy";
+
+    x->request_close(window.id);
+    EXPECT_EQ(program->wait_for_exit(), exited_with(0)) << program_log();
   }
 }
 

@@ -112,6 +112,17 @@ TEST_F(HostFormTest, EachHostsFormDrawsIntoTheHostWindow) {
        [&](WindowId host, WindowId) {
          return ProcessSpec{VELUNE_PROGRAM, {"-window-id", std::to_string(host)}, {}};
        }},
+      // In capitals, as the Windows switches are taken: never the
+      // configuration window, which would open under a lock screen.
+      {"-ROOT in capitals",
+       [&](WindowId host, WindowId) {
+         return ProcessSpec{VELUNE_PROGRAM, {"-ROOT"}, {{"XSCREENSAVER_WINDOW", hex(host)}}};
+       }},
+      {"-WINDOW-ID in capitals",
+       [&](WindowId host, WindowId other) {
+         return ProcessSpec{
+             VELUNE_PROGRAM, {"-WINDOW-ID", hex(host)}, {{"XSCREENSAVER_WINDOW", hex(other)}}};
+       }},
   };
   for (const Case& item : cases) {
     SCOPED_TRACE(item.name);
