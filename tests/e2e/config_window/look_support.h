@@ -15,6 +15,16 @@ namespace velune::e2e {
 
 constexpr Rgb kDarkBrandBlue{0x11, 0x5E, 0xA3};  // primary buttons, web dark theme
 
+// The "Rotation" tab, right of the first one at the top of the window (the
+// Chinese names are shorter).
+inline constexpr int kRotationTabX = 200;
+inline constexpr int kRotationTabXChinese = 98;
+inline constexpr int kTabsY = 42;
+// The middle of the row that adds a page, and of the rotation's first two
+// pages.
+inline constexpr int kAddRowY = 172;
+inline constexpr int kPageRowsY[] = {244, 288};
+
 struct Look {
   const char* name;
   bool dark;
@@ -78,6 +88,35 @@ class ConfigWindowLookTest : public ConfigWindowTest {
     const Box around{0, row_center_y(row) - 30, window.width, 60};
     const auto box = largest_patch(image, row_background(image, row), 2, around);
     if (!box) throw std::runtime_error("no box for entry " + std::to_string(row));
+    return {*box, std::move(image)};
+  }
+
+  // Opens the rotation's view: the footer keeps only Cancel and Save.
+  void open_rotation_view(const Look& look) {
+    rest_pointer();
+    click(look.chinese ? kRotationTabXChinese : kRotationTabX, kTabsY);
+    rest_pointer();
+    if (!wait_until([&] { return footer_buttons().size() == 2; })) {
+      throw std::runtime_error("the rotation view never showed\n" + program_log());
+    }
+  }
+
+  // The rotation's row around y, hovered as hover_row does for the list's
+  // entries: the pointer in the row's left padding, clear of its name.
+  Hovered hover_rotation_row(int y) {
+    x->move_pointer_to(window.root_x + 23, window.root_y + y);
+    Image image = shot();
+    const bool settled = wait_until([&] {
+      pause_for(milliseconds{100});
+      Image now = shot();
+      const bool same = now == image;
+      image = std::move(now);
+      return same && image.pixel(23, y) != page_colour(image);
+    });
+    if (!settled) throw std::runtime_error("the rotation's row never showed hovered");
+    const Box around{0, y - 30, window.width, 60};
+    const auto box = largest_patch(image, image.pixel(23, y), 2, around);
+    if (!box) throw std::runtime_error("no box for the rotation's row");
     return {*box, std::move(image)};
   }
 

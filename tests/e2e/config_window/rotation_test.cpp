@@ -11,14 +11,6 @@
 namespace velune::e2e {
 namespace {
 
-// The "Rotation" tab, right of the first one at the top of the window (the
-// Chinese names are shorter).
-constexpr int kRotationTabX = 200;
-constexpr int kRotationTabXChinese = 98;
-constexpr int kTabsY = 42;
-// The middle of the rotation's first two rows.
-constexpr int kPageRowsY[] = {244, 288};
-
 class ConfigWindowRotationTest : public ConfigWindowLookTest {
  protected:
   // Shift+Tab: focus back to the control before.
@@ -30,20 +22,6 @@ class ConfigWindowRotationTest : public ConfigWindowLookTest {
     x->key_tap("Tab");
     XTestFakeKeyEvent(display, shift, False, CurrentTime);
     XSync(display, False);
-  }
-
-  // Opens the rotation's view: the switch appears under the tabs.
-  void open_rotation_view(const Look& look) {
-    rest_pointer();
-    const Image sources = shot();
-    click(look.chinese ? kRotationTabXChinese : kRotationTabX, kTabsY);
-    const Box switch_area{20, 76, 60, 28};
-    const bool shown = wait_until([&] {
-      const Image now = shot();
-      return pixels_unlike(now, switch_area, page_colour(now), 60) > 10 && !(now == sources);
-    });
-    if (!shown) throw std::runtime_error("the rotation view never showed\n" + program_log());
-    rest_pointer();
   }
 
   // Keys and a pause for the page to take them, one after another.
