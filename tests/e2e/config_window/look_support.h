@@ -74,20 +74,26 @@ class ConfigWindowLookTest : public ConfigWindowTest {
     Image image;
   };
   Hovered hover_row(int row) {
-    x->move_pointer_to(window.root_x + 24, window.root_y + row_center_y(row));
+    return hover_box(24, row_center_y(row), 400, row_center_y(row) - 16,
+                     "entry " + std::to_string(row));
+  }
+
+  // The same for any box: the pointer at (pointer_x, y), the box's colour
+  // taken at (sample_x, sample_y) once it differs from the page's.
+  Hovered hover_box(int pointer_x, int y, int sample_x, int sample_y, const std::string& what) {
+    x->move_pointer_to(window.root_x + pointer_x, window.root_y + y);
     Image image = shot();
     const bool settled = wait_until([&] {
       pause_for(milliseconds{100});
       Image now = shot();
       const bool same = now == image;
       image = std::move(now);
-      return same && row_background(image, row) != page_colour(image);
+      return same && image.pixel(sample_x, sample_y) != page_colour(image);
     });
-    if (!settled)
-      throw std::runtime_error("entry " + std::to_string(row) + " never showed hovered");
-    const Box around{0, row_center_y(row) - 30, window.width, 60};
-    const auto box = largest_patch(image, row_background(image, row), 2, around);
-    if (!box) throw std::runtime_error("no box for entry " + std::to_string(row));
+    if (!settled) throw std::runtime_error(what + " never showed hovered");
+    const Box around{0, y - 30, window.width, 60};
+    const auto box = largest_patch(image, image.pixel(sample_x, sample_y), 2, around);
+    if (!box) throw std::runtime_error("no box for " + what);
     return {*box, std::move(image)};
   }
 
@@ -101,24 +107,9 @@ class ConfigWindowLookTest : public ConfigWindowTest {
     }
   }
 
-  // The rotation's row around y, hovered as hover_row does for the list's
-  // entries: the pointer in the row's left padding, clear of its name.
-  Hovered hover_rotation_row(int y) {
-    x->move_pointer_to(window.root_x + 23, window.root_y + y);
-    Image image = shot();
-    const bool settled = wait_until([&] {
-      pause_for(milliseconds{100});
-      Image now = shot();
-      const bool same = now == image;
-      image = std::move(now);
-      return same && image.pixel(23, y) != page_colour(image);
-    });
-    if (!settled) throw std::runtime_error("the rotation's row never showed hovered");
-    const Box around{0, y - 30, window.width, 60};
-    const auto box = largest_patch(image, image.pixel(23, y), 2, around);
-    if (!box) throw std::runtime_error("no box for the rotation's row");
-    return {*box, std::move(image)};
-  }
+  // The rotation's row around y: the pointer in the row's left padding,
+  // clear of its name.
+  Hovered hover_rotation_row(int y) { return hover_box(23, y, 23, y, "the rotation's row"); }
 
   static inline std::unique_ptr<TempDir> locales_;
   static inline bool locale_ready_ = false;
