@@ -48,7 +48,10 @@ CONFIG
   fi
   VELUNE_SWAY_DISPLAY=$(basename "$socket")
   export SWAYSOCK=$ipc VELUNE_SWAY_PID VELUNE_SWAY_RUNTIME_DIR VELUNE_SWAY_DISPLAY
-  trap stop_private_sway EXIT
+  # After whatever the shell does on exit already (xvfb.sh stops its X).
+  local previous
+  previous=$(trap -p EXIT | sed -E "s/^trap -- '(.*)' EXIT$/\1/")
+  trap "${previous:+$previous; }stop_private_sway" EXIT
 }
 
 stop_private_sway() {

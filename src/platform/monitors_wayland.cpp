@@ -23,10 +23,26 @@ struct MonitorWatch {
   GdkDisplay* display = nullptr;
   std::vector<gulong> display_handlers;
   std::vector<std::pair<GdkMonitor*, gulong>> geometry_handlers;
+  guint pending = 0;  // the idle call that reports the changes
 };
 
+gboolean on_settled(gpointer data) {
+  auto& watch = *static_cast<MonitorWatch*>(data);
+  watch.pending = 0;
+  watch.changed();
+  return G_SOURCE_REMOVE;
+}
+
+// Reported from the loop, once for a burst of changes: GDK announces them
+// from inside any round trip to the compositor, and gtk-layer-shell makes
+// one while a window maps, so a caller covering the monitors would be
+// called back from inside itself.
+void report_soon(MonitorWatch& watch) {
+  if (watch.pending == 0) watch.pending = g_idle_add(&on_settled, &watch);
+}
+
 void on_geometry(GdkMonitor*, GParamSpec*, gpointer data) {
-  static_cast<MonitorWatch*>(data)->changed();
+  report_soon(*static_cast<MonitorWatch*>(data));
 }
 
 void follow_geometry(MonitorWatch& watch, GdkMonitor* monitor) {
@@ -39,11 +55,11 @@ void follow_geometry(MonitorWatch& watch, GdkMonitor* monitor) {
 void on_added(GdkDisplay*, GdkMonitor* monitor, gpointer data) {
   auto& watch = *static_cast<MonitorWatch*>(data);
   follow_geometry(watch, monitor);
-  watch.changed();
+  report_soon(watch);
 }
 
 void on_removed(GdkDisplay*, GdkMonitor*, gpointer data) {
-  static_cast<MonitorWatch*>(data)->changed();
+  report_soon(*static_cast<MonitorWatch*>(data));
 }
 
 std::vector<Monitor> monitors_with_area(GdkDisplay* display) {
@@ -58,6 +74,7 @@ std::vector<Monitor> monitors_with_area(GdkDisplay* display) {
 }
 
 void end_watch(MonitorWatch* watch) {
+  if (watch->pending != 0) g_source_remove(watch->pending);
   for (const gulong handler : watch->display_handlers) {
     g_signal_handler_disconnect(watch->display, handler);
   }
@@ -75,12 +92,15 @@ namespace on_wayland {
 std::vector<Monitor> monitors() {
   GdkDisplay* display = toolkit_display();
   if (display == nullptr) return {};
-  std::vector<Monitor> found = monitors_with_area(display);
-  // Right after GDK connects, the outputs' geometry may still be on its way.
-  if (found.size() < static_cast<std::size_t>(gdk_display_get_n_monitors(display))) {
+  // Right after GDK connects, the outputs' geometry may still be on its
+  // way: one round trip brings it, the first time only. Later, a round trip
+  // would run the watch's callbacks from inside the caller's.
+  static bool geometry_awaited = false;
+  if (!geometry_awaited) {
+    geometry_awaited = true;
     gdk_display_sync(display);
-    found = monitors_with_area(display);
   }
+  std::vector<Monitor> found = monitors_with_area(display);
   // No heads of Xinerama's here: the first monitor becomes the primary one.
   return choose_monitors(std::move(found), {});
 }
