@@ -3,6 +3,7 @@
 #include <wayland-client.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string_view>
@@ -34,6 +35,12 @@ constexpr wl_registry_listener kRegistryListener{&on_global, &on_global_remove};
 
 SessionOffer ask_compositor() {
   SessionOffer offer;
+  // libwayland looks for a socket named relatively in XDG_RUNTIME_DIR and
+  // complains on the error stream when that is unset: then there is none.
+  const char* name = std::getenv("WAYLAND_DISPLAY");
+  const char* runtime_dir = std::getenv("XDG_RUNTIME_DIR");
+  const bool absolute = name != nullptr && name[0] == '/';
+  if (!absolute && (runtime_dir == nullptr || runtime_dir[0] == '\0')) return offer;
   const std::unique_ptr<wl_display, DisplayCloser> display(wl_display_connect(nullptr));
   if (!display) return offer;
   const std::unique_ptr<wl_registry, RegistryCloser> registry(

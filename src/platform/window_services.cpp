@@ -30,7 +30,8 @@ bool choose_display_backend(WindowUse use) {
   DisplayOffer offer;
   const char* x_display = std::getenv("DISPLAY");
   offer.x11 = x_display != nullptr && *x_display != '\0';
-  if (forced != DisplayBackend::x11) {
+  // Another program's window is an X window whatever the session offers.
+  if (forced != DisplayBackend::x11 && use != WindowUse::inside_foreign_window) {
     const wayland::SessionOffer session = wayland::ask_compositor();
     offer.wayland = session.reachable;
     offer.layer_shell = session.layer_shell;
