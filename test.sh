@@ -3,7 +3,7 @@
 # formatting, builds, then runs the unit tests (also under AddressSanitizer
 # and UndefinedBehaviorSanitizer), a bounded fuzzing run, the page tests, the
 # browser tests in Chromium and the end-to-end tests of the real program on a
-# private X server.
+# private X server and under a private headless Wayland compositor.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -19,6 +19,10 @@ cmake --build build-check
 
 source scripts/xvfb.sh
 start_private_xvfb
+# The Wayland suite's compositor: a headless sway, which only its tests
+# reach (WAYLAND_DISPLAY stays unset, so the X11 suites keep to X).
+source scripts/sway.sh
+start_private_sway
 # No session bus or accessibility bus in the test session.
 export NO_AT_BRIDGE=1
 

@@ -20,6 +20,11 @@ packages=(
   # DEB), and the screen-saver hosts the tests run Velune under.
   dpkg-dev file desktop-file-utils appstream man-db libxml2-utils librsvg2-bin
   xscreensaver xsecurelock
+  # Wayland: gtk-layer-shell to cover outputs; a headless sway to test on,
+  # with swayidle as a host, wtype for keys, grim for screenshots, and the
+  # protocol scanner for the tests' virtual pointer.
+  libgtk-layer-shell-dev libwayland-dev libwayland-bin wayland-protocols
+  sway swayidle wtype grim
 )
 
 missing=()

@@ -40,6 +40,19 @@ struct HandOver {
   void operator()(const velune::UsageError&) const {}
 };
 
+// What the mode's windows are for, which decides the display system.
+struct UseOf {
+  velune::platform::WindowUse operator()(const velune::ShowMode&) const {
+    return velune::platform::WindowUse::cover_monitors;
+  }
+  velune::platform::WindowUse operator()(const velune::PreviewMode&) const {
+    return velune::platform::WindowUse::inside_foreign_window;
+  }
+  velune::platform::WindowUse operator()(const auto&) const {
+    return velune::platform::WindowUse::ordinary;
+  }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -60,7 +73,12 @@ int main(int argc, char** argv) {
     }
   }
 
-  velune::platform::choose_display_backend();
+  if (!velune::platform::choose_display_backend(std::visit(UseOf{}, mode))) {
+    // Only a preview names another program's window, and that is an X window.
+    std::cerr << "velune: the window to draw into is an X11 window, and this Wayland session"
+                 " has no X display (DISPLAY is unset)\n";
+    return velune::kUsageExitStatus;
+  }
   try {
     std::visit(HandOver{}, mode);
   } catch (const velune::WebViewError& error) {

@@ -4,7 +4,7 @@
 #include <X11/Xlib.h>
 #include <gdk/gdkx.h>
 
-#include <cstdlib>
+#include "platform/backends.h"
 
 namespace velune::platform {
 
@@ -31,12 +31,8 @@ DisplayGraphics display_graphics() {
 
 }  // namespace x11
 
-Rendering rendering() {
-  static const Rendering chosen = [] {
-    if (const auto forced = forced_rendering(std::getenv(kRenderingVariable))) return *forced;
-    return rendering_for(x11::display_graphics());
-  }();
-  return chosen;
+Rendering on_x11::rendering() {
+  return rendering_for(x11::display_graphics());
 }
 
 }  // namespace velune::platform

@@ -21,7 +21,8 @@
 
 #include <memory>
 
-#include "platform/window_services.h"
+#include "platform/backends.h"
+#include "platform/gtk_common.h"
 #include "platform/x11_access.h"
 
 namespace velune::platform {
@@ -129,12 +130,14 @@ gboolean on_readable(gint, GIOCondition, gpointer data) {
 
 }  // namespace
 
+namespace on_x11 {
+
 std::optional<Point> pointer_position() {
   return x11::pointer_position();
 }
 
 Subscription watch_user_input(std::function<void(const UserInput&)> on_input) {
-  GdkDisplay* display = x11::default_display();
+  GdkDisplay* display = toolkit_display();
   if (display == nullptr || !GDK_IS_X11_DISPLAY(display)) return {};
   Connection connection(XOpenDisplay(gdk_display_get_name(display)));
   if (!connection) return {};
@@ -150,5 +153,7 @@ Subscription watch_user_input(std::function<void(const UserInput&)> on_input) {
                          [](gpointer data) { delete static_cast<InputWatch*>(data); });
   return Subscription([source] { g_source_remove(source); });
 }
+
+}  // namespace on_x11
 
 }  // namespace velune::platform

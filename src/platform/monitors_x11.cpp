@@ -2,8 +2,9 @@
 // heads (see monitor_choice.h).
 #include <gtk/gtk.h>
 
+#include "platform/backends.h"
+#include "platform/gtk_common.h"
 #include "platform/monitor_choice.h"
-#include "platform/window_services.h"
 #include "platform/x11_access.h"
 
 namespace velune::platform {
@@ -13,7 +14,7 @@ namespace {
 using Changed = std::function<void()>;
 
 std::vector<Monitor> toolkit_monitors() {
-  GdkDisplay* display = x11::default_display();
+  GdkDisplay* display = toolkit_display();
   if (display == nullptr) return {};
   GdkMonitor* primary = gdk_display_get_primary_monitor(display);
   std::vector<Monitor> found;
@@ -32,12 +33,14 @@ void on_monitors_changed(GdkScreen*, gpointer data) {
 
 }  // namespace
 
+namespace on_x11 {
+
 std::vector<Monitor> monitors() {
   return choose_monitors(toolkit_monitors(), x11::xinerama_heads());
 }
 
 Subscription watch_monitors(std::function<void()> changed) {
-  GdkDisplay* display = x11::default_display();
+  GdkDisplay* display = toolkit_display();
   if (display == nullptr) return {};
   GdkScreen* screen = gdk_display_get_default_screen(display);
   // "monitors-changed" comes for monitors added and removed and for areas
@@ -48,5 +51,7 @@ Subscription watch_monitors(std::function<void()> changed) {
       [](gpointer data, GClosure*) { delete static_cast<Changed*>(data); }, GConnectFlags{});
   return Subscription([screen, handler] { g_signal_handler_disconnect(screen, handler); });
 }
+
+}  // namespace on_x11
 
 }  // namespace velune::platform

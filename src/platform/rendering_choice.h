@@ -32,4 +32,17 @@ struct DisplayGraphics {
 // more) at every start.
 Rendering rendering_for(const DisplayGraphics& graphics);
 
+// What a Wayland session offers for drawing with a GPU: a render node of a
+// GPU's driver on this machine, and a compositor that takes buffers from it
+// (linux-dmabuf). A compositor drawing in software (wlroots' pixman) offers
+// none.
+struct WaylandGraphics {
+  bool render_node = false;
+  bool dmabuf = false;
+};
+
+// A GPU draws only where both are there; otherwise the engine's GL would
+// run on a software rasteriser.
+Rendering rendering_for(const WaylandGraphics& graphics);
+
 }  // namespace velune::platform

@@ -2,9 +2,10 @@
 // monitors, a window centred or covering a monitor, a window inside another
 // program's window, opacity, the keyboard, the user's input on the whole
 // screen, a timer on the loop the windows run in, whether a window can be
-// seen, and how pages are best drawn on the display. Each platform
-// implements this header once (this tree has the X11 one, through GTK 3);
-// nothing above this layer speaks a platform's own constants.
+// seen, and how pages are best drawn on the display. Each display system
+// implements this header once (X11 and Wayland here, both through GTK 3),
+// the one for the run chosen at start; nothing above this layer speaks a
+// platform's own constants.
 //
 // Results are not reported unless a caller needs them: a call on a window
 // that cannot be changed simply changes nothing. Callbacks run on the loop's
@@ -79,9 +80,19 @@ class Subscription {
   std::function<void()> end_;
 };
 
-// Chooses the display system this layer speaks. Called once where the
-// program starts, before any window is made.
-void choose_display_backend();
+// What the run's windows are for, which decides the display system.
+enum class WindowUse {
+  cover_monitors,         // the screen saver over every monitor
+  inside_foreign_window,  // drawn into another program's window (an X window)
+  ordinary,               // windows the desktop places: the configuration, sign-in
+};
+
+// Chooses the display system this layer speaks for the run (see
+// display_backend.h: VELUNE_BACKEND=x11|wayland forces one). Called once
+// where the program starts, before any window is made. False when no
+// display system here can serve the use: another program's window named on
+// a Wayland desktop without X.
+bool choose_display_backend(WindowUse use);
 
 // The primary monitor's area (the first monitor when none is marked primary).
 Area primary_monitor();

@@ -24,11 +24,11 @@
 // before 21.1 sends no events.
 #include <gtk/gtk.h>
 
-#include <cmath>
 #include <memory>
 #include <optional>
 
-#include "platform/window_services.h"
+#include "platform/backends.h"
+#include "platform/gtk_common.h"
 #include "platform/window_state.h"
 #include "platform/x11_access.h"
 
@@ -38,13 +38,7 @@ namespace {
 
 constexpr const char* kStateKey = "velune-window-state";
 constexpr const char* kVisibilityKey = "velune-visibility-watch";
-constexpr unsigned kDefaultDpi = 96;
 constexpr guint kScreenPollSeconds = 2;
-
-GtkWindow* as_window(NativeWindow native) {
-  if (native == nullptr || !GTK_IS_WINDOW(native)) return nullptr;
-  return GTK_WINDOW(native);
-}
 
 void on_destroyed(GtkWidget* window, gpointer state) {
   static_cast<WindowState*>(state)->destroyed = true;
@@ -94,19 +88,6 @@ void raise_window(GtkWindow* window) {
   if (GdkWindow* gdk_window = gtk_widget_get_window(GTK_WIDGET(window))) {
     gdk_window_raise(gdk_window);
   }
-}
-
-// A layered window turns visible when its page has loaded, which can be a
-// moment before the web view's first frame. Until that frame the window's
-// own background shows: black, as a screen going dark expects, rather than
-// the theme's light grey flashing over the whole screen.
-void paint_backdrop_black(GtkWindow* window) {
-  GtkCssProvider* provider = gtk_css_provider_new();
-  gtk_css_provider_load_from_data(provider, "window { background-color: #000000; }", -1, nullptr);
-  gtk_style_context_add_provider(gtk_widget_get_style_context(GTK_WIDGET(window)),
-                                 GTK_STYLE_PROVIDER(provider),
-                                 GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-  g_object_unref(provider);  // the style context holds it
 }
 
 // What watch_visibility asked for one window.
@@ -257,33 +238,18 @@ void on_host_resized(GtkWidget* widget, x11::Size size) {
 
 }  // namespace
 
-void choose_display_backend() {
+namespace on_x11 {
+
+void use_display() {
   // Embedding, focus and stacking are done in X11's terms.
   gdk_set_allowed_backends("x11");
-}
-
-Area primary_monitor() {
-  for (const Monitor& monitor : monitors()) {
-    if (monitor.primary) return monitor.area;
-  }
-  return {};
 }
 
 unsigned system_dpi() {
   // Xft.dpi is where X11 desktops keep the scaling setting; GDK's font
   // resolution follows it when a settings daemon sets it. The monitor's
   // physical size is not used: it says nothing about the chosen scaling.
-  double dpi = x11::xft_dpi().value_or(0.0);
-  if (!(dpi > 0.0)) {
-    if (GdkScreen* screen = gdk_screen_get_default()) dpi = gdk_screen_get_resolution(screen);
-  }
-  if (!(dpi > 0.0)) {
-    GdkMonitor* monitor = primary_gdk_monitor();
-    const int scale = monitor != nullptr ? gdk_monitor_get_scale_factor(monitor) : 1;
-    dpi = kDefaultDpi * static_cast<double>(scale > 0 ? scale : 1);
-  }
-  const long rounded = std::lround(dpi);
-  return rounded > 0 ? static_cast<unsigned>(rounded) : kDefaultDpi;
+  return dpi_or_toolkit_dpi(x11::xft_dpi().value_or(0.0), primary_gdk_monitor());
 }
 
 void place_window(NativeWindow native, Area area, bool bring_to_top) {
@@ -294,10 +260,6 @@ void place_window(NativeWindow native, Area area, bool bring_to_top) {
   state.show_requested = true;
   if (bring_to_top) state.raise_requested = true;
   request_sync(window);
-}
-
-void center_window(NativeWindow window, int width, int height, bool bring_to_top) {
-  place_window(window, centred(primary_monitor(), width, height), bring_to_top);
 }
 
 void set_window_alpha(NativeWindow native, std::uint8_t alpha) {
@@ -406,5 +368,7 @@ void watch_visibility(NativeWindow native, std::function<void(bool seen)> change
                          [](gpointer data) { delete static_cast<VisibilityWatch*>(data); });
   report_visibility(window);
 }
+
+}  // namespace on_x11
 
 }  // namespace velune::platform

@@ -10,12 +10,14 @@
 #include <limits>
 #include <string_view>
 
+#include "platform/gtk_common.h"
+
 namespace velune::platform::x11 {
 
 namespace {
 
 GdkDisplay* x11_display() {
-  GdkDisplay* display = default_display();
+  GdkDisplay* display = toolkit_display();
   if (display == nullptr || !GDK_IS_X11_DISPLAY(display)) return nullptr;
   return display;
 }
@@ -68,12 +70,6 @@ void end_size_watch(GtkWidget*, gpointer data) {
 }
 
 }  // namespace
-
-GdkDisplay* default_display() {
-  if (GdkDisplay* display = gdk_display_get_default()) return display;
-  if (gtk_init_check(nullptr, nullptr) == FALSE) return nullptr;
-  return gdk_display_get_default();
-}
 
 WindowKind window_kind(std::uint64_t number) {
   GdkDisplay* display = x11_display();

@@ -13,11 +13,6 @@
 
 namespace velune::platform::x11 {
 
-// GDK's default display, GTK being set up first when no web view has done
-// that yet (a mode may ask for the monitors before it makes a window);
-// null without a display.
-GdkDisplay* default_display();
-
 struct Size {
   int width = 0;
   int height = 0;

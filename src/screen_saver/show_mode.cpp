@@ -93,8 +93,10 @@ void run_show_mode() {
   ShowRun run;
   run.pages = choose_saver_pages(load_config().selected_uri);
 
-  const platform::Point pointer = platform::pointer_position().value_or(platform::Point{});
-  run.activity = start_watching(ActivityClock::now(), ScreenPoint{pointer.x, pointer.y});
+  const auto pointer = platform::pointer_position();
+  run.activity =
+      start_watching(ActivityClock::now(),
+                     pointer ? std::optional(ScreenPoint{pointer->x, pointer->y}) : std::nullopt);
 
   std::vector<platform::Monitor> monitors = platform::monitors();
   // Without any, one window all the same: without a display it fails as

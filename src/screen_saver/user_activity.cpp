@@ -27,7 +27,7 @@ bool far_enough(ScreenPoint from, ScreenPoint to) {
 
 }  // namespace
 
-ActivityWatch start_watching(ActivityClock::time_point now, ScreenPoint pointer) {
+ActivityWatch start_watching(ActivityClock::time_point now, std::optional<ScreenPoint> pointer) {
   return ActivityWatch{now + kArmingDelay, false, pointer, std::nullopt};
 }
 
@@ -55,7 +55,7 @@ bool ends_the_run(ActivityWatch& watch, const Activity& input, ActivityClock::ti
     return false;
   }
   // Nothing moved between arming and this event but this event itself.
-  if (!watch.origin) watch.origin = watch.last_pointer;
+  if (!watch.origin) watch.origin = watch.last_pointer.value_or(input.pointer);
   watch.last_pointer = input.pointer;
   return far_enough(*watch.origin, input.pointer);
 }

@@ -45,14 +45,17 @@ struct Activity {
 };
 
 struct ActivityWatch {
-  ActivityClock::time_point quiet_until;  // input before this does not count
-  bool shown = false;                     // a window has turned visible
-  ScreenPoint last_pointer;               // the latest place of the pointer
-  std::optional<ScreenPoint> origin;      // where it was when watching began
+  ActivityClock::time_point quiet_until;    // input before this does not count
+  bool shown = false;                       // a window has turned visible
+  std::optional<ScreenPoint> last_pointer;  // the latest place of the pointer, if known
+  std::optional<ScreenPoint> origin;        // where it was when watching began
 };
 
-// Starts watching at the start of the run, with the pointer's place then.
-ActivityWatch start_watching(ActivityClock::time_point now, ScreenPoint pointer);
+// Starts watching at the start of the run, with the pointer's place then:
+// nothing where the display tells it only once the pointer is over one of
+// the program's windows (Wayland); then the first place learned is where it
+// rests, and that first report never ends the run.
+ActivityWatch start_watching(ActivityClock::time_point now, std::optional<ScreenPoint> pointer);
 
 // A window has turned visible: the first time, the arming delay starts
 // again, and so does the place movement counts from.

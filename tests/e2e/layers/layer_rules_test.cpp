@@ -3,6 +3,7 @@
 // desktop has, and how pages are best drawn on a display.
 #include <gtest/gtest.h>
 
+#include "platform/display_backend.h"
 #include "platform/monitor_choice.h"
 #include "platform/rendering_choice.h"
 #include "platform/window_state.h"
@@ -175,6 +176,64 @@ TEST(Rendering, OnlyADisplayWithDirectRenderingKeepsTheEnginesCompositing) {
   for (const Case& item : cases) {
     EXPECT_EQ(platform::rendering_for(item.graphics), item.expected) << item.name;
   }
+}
+
+TEST(DisplayBackend, TheSaverTakesWaylandOnlyWithLayerShellAndForeignWindowsNeedX) {
+  using platform::DisplayBackend;
+  using platform::WindowUse;
+  const platform::DisplayOffer x_only{false, false, true};
+  const platform::DisplayOffer wayland_alone{true, true, false};
+  const platform::DisplayOffer wayland_with_x{true, true, true};
+  const platform::DisplayOffer no_layer_shell_with_x{true, false, true};  // GNOME
+  const std::optional<DisplayBackend> none;
+  struct Case {
+    const char* name;
+    WindowUse use;
+    std::optional<DisplayBackend> forced;
+    platform::DisplayOffer offer;
+    std::optional<DisplayBackend> expected;
+  };
+  const Case cases[] = {
+      {"saver on X", WindowUse::cover_monitors, none, x_only, DisplayBackend::x11},
+      {"saver on Wayland", WindowUse::cover_monitors, none, wayland_with_x,
+       DisplayBackend::wayland},
+      {"saver without layer-shell", WindowUse::cover_monitors, none, no_layer_shell_with_x,
+       DisplayBackend::x11},
+      {"saver forced to X", WindowUse::cover_monitors, DisplayBackend::x11, wayland_with_x,
+       DisplayBackend::x11},
+      {"saver forced to Wayland", WindowUse::cover_monitors, DisplayBackend::wayland,
+       no_layer_shell_with_x, DisplayBackend::wayland},
+      {"preview with X", WindowUse::inside_foreign_window, none, wayland_with_x,
+       DisplayBackend::x11},
+      {"preview on Wayland alone", WindowUse::inside_foreign_window, none, wayland_alone, none},
+      {"preview forced to Wayland", WindowUse::inside_foreign_window, DisplayBackend::wayland,
+       wayland_with_x, DisplayBackend::x11},
+      {"ordinary window with X", WindowUse::ordinary, none, wayland_with_x, DisplayBackend::x11},
+      {"ordinary window on Wayland alone", WindowUse::ordinary, none, wayland_alone,
+       DisplayBackend::wayland},
+      {"ordinary window forced to Wayland", WindowUse::ordinary, DisplayBackend::wayland,
+       wayland_with_x, DisplayBackend::wayland},
+      {"nothing at all", WindowUse::cover_monitors, none, {}, DisplayBackend::x11},
+  };
+  for (const Case& item : cases) {
+    EXPECT_EQ(platform::backend_for(item.use, item.forced, item.offer), item.expected) << item.name;
+  }
+}
+
+TEST(DisplayBackend, IsForcedByItsNameInAnyCase) {
+  using platform::DisplayBackend;
+  EXPECT_EQ(platform::forced_backend("wayland"), DisplayBackend::wayland);
+  EXPECT_EQ(platform::forced_backend("X11"), DisplayBackend::x11);
+  EXPECT_EQ(platform::forced_backend("xwayland"), std::nullopt);
+  EXPECT_EQ(platform::forced_backend(""), std::nullopt);
+  EXPECT_EQ(platform::forced_backend(nullptr), std::nullopt);
+}
+
+TEST(RenderingChoice, OnWaylandAGpuDrawsOnlyWithARenderNodeTheCompositorTakesBuffersFrom) {
+  using platform::Rendering;
+  EXPECT_EQ(platform::rendering_for(platform::WaylandGraphics{true, true}), Rendering::gpu);
+  EXPECT_EQ(platform::rendering_for(platform::WaylandGraphics{true, false}), Rendering::software);
+  EXPECT_EQ(platform::rendering_for(platform::WaylandGraphics{false, true}), Rendering::software);
 }
 
 }  // namespace

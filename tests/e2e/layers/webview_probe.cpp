@@ -236,7 +236,8 @@ void run_probe(const Options& options) {
 
 int main(int argc, char** argv) {
   std::signal(SIGUSR2, &open_gate);
-  platform::choose_display_backend();
+  // The X11 backend wherever an X display is named (the probe embeds too).
+  platform::choose_display_backend(platform::WindowUse::ordinary);
   try {
     run_probe(parse_options(argc, argv));
   } catch (const WebViewError& error) {

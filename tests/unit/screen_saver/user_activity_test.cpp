@@ -56,6 +56,23 @@ struct ActivityCase {
   int ending;  // index of the event that ends the run; -1 for none
 };
 
+// The index of the event that ends a run started with the pointer there
+// (or at a place unknown); -1 when none does.
+int ending_of(const std::vector<Event>& events, std::optional<ScreenPoint> start_pointer) {
+  const auto start = ActivityClock::time_point{} + std::chrono::hours(1);
+  ActivityWatch watch = start_watching(start, start_pointer);
+  for (std::size_t index = 0; index < events.size(); ++index) {
+    const Event& event = events[index];
+    const auto now = start + milliseconds(event.at_ms);
+    if (event.what == Event::window_shown) {
+      saver_shown(watch, now);
+    } else if (ends_the_run(watch, Activity{event.kind, event.pointer}, now)) {
+      return static_cast<int>(index);
+    }
+  }
+  return -1;
+}
+
 // The run starts with the pointer at 600,400. The figures are the shared
 // ones (500 ms, 50 px), as the case names say.
 TEST(UserActivity, EndsTheRunOnTheGuardsRulesFromTheStartAndFromTheFirstWindowShown) {
@@ -85,20 +102,29 @@ TEST(UserActivity, EndsTheRunOnTheGuardsRulesFromTheStartAndFromTheFirstWindowSh
         moved(1700, 709, 400), moved(1800, 710, 400)},
        5},
   };
-  const auto start = ActivityClock::time_point{} + std::chrono::hours(1);
   for (const ActivityCase& item : cases) {
-    ActivityWatch watch = start_watching(start, ScreenPoint{600, 400});
-    int ended = -1;
-    for (std::size_t index = 0; index < item.events.size() && ended < 0; ++index) {
-      const Event& event = item.events[index];
-      const auto now = start + milliseconds(event.at_ms);
-      if (event.what == Event::window_shown) {
-        saver_shown(watch, now);
-      } else if (ends_the_run(watch, Activity{event.kind, event.pointer}, now)) {
-        ended = static_cast<int>(index);
-      }
-    }
-    EXPECT_EQ(ended, item.ending) << item.name;
+    EXPECT_EQ(ending_of(item.events, ScreenPoint{600, 400}), item.ending) << item.name;
+  }
+}
+
+// Where the display cannot tell the pointer's place at the start (Wayland),
+// the first place learned is where it rests: the pointer entering a window
+// late, after arming, is no movement.
+TEST(UserActivity, WithThePointersPlaceUnknownAtTheStartTheFirstPlaceLearnedIsTheRest) {
+  const ActivityCase cases[] = {
+      {"learned after arming",
+       {moved(900, 900, 500), moved(1000, 949, 500), moved(1100, 950, 500)},
+       2},
+      {"learned before arming",
+       {moved(100, 900, 500), moved(600, 949, 500), moved(700, 900, 550)},
+       2},
+      {"a key ends it as ever", {key(600)}, 0},
+      {"the first window showing takes the origin afresh",
+       {moved(100, 900, 500), shown(1000), moved(1200, 940, 500), moved(1600, 980, 500)},
+       -1},
+  };
+  for (const ActivityCase& item : cases) {
+    EXPECT_EQ(ending_of(item.events, std::nullopt), item.ending) << item.name;
   }
 }
 

@@ -1,0 +1,121 @@
+// The window services of the run: each call goes to the display system
+// chosen once at start (X11 until then), so the modes never know which.
+#include <cstdlib>
+
+#include "platform/backends.h"
+#include "platform/display_backend.h"
+#include "platform/rendering_choice.h"
+#include "platform/wayland_session.h"
+#include "platform/window_state.h"
+
+namespace velune::platform {
+
+namespace {
+
+// Set once, in choose_display_backend, before any window exists; read
+// only after.
+DisplayBackend& chosen_backend() {
+  static DisplayBackend backend = DisplayBackend::x11;
+  return backend;
+}
+
+bool on_wayland_display() {
+  return chosen_backend() == DisplayBackend::wayland;
+}
+
+}  // namespace
+
+bool choose_display_backend(WindowUse use) {
+  const auto forced = forced_backend(std::getenv(kDisplayBackendVariable));
+  DisplayOffer offer;
+  const char* x_display = std::getenv("DISPLAY");
+  offer.x11 = x_display != nullptr && *x_display != '\0';
+  // Another program's window is an X window whatever the session offers.
+  if (forced != DisplayBackend::x11 && use != WindowUse::inside_foreign_window) {
+    const wayland::SessionOffer session = wayland::ask_compositor();
+    offer.wayland = session.reachable;
+    offer.layer_shell = session.layer_shell;
+  }
+  const auto backend = backend_for(use, forced, offer);
+  if (!backend) return false;
+  chosen_backend() = *backend;
+  if (on_wayland_display()) {
+    on_wayland::use_display();
+  } else {
+    on_x11::use_display();
+  }
+  return true;
+}
+
+#define VELUNE_ON_BACKEND(call) (on_wayland_display() ? on_wayland::call : on_x11::call)
+
+std::vector<Monitor> monitors() {
+  return VELUNE_ON_BACKEND(monitors());
+}
+
+Area primary_monitor() {
+  for (const Monitor& monitor : monitors()) {
+    if (monitor.primary) return monitor.area;
+  }
+  return {};
+}
+
+Subscription watch_monitors(std::function<void()> changed) {
+  return VELUNE_ON_BACKEND(watch_monitors(std::move(changed)));
+}
+
+std::optional<Point> pointer_position() {
+  return VELUNE_ON_BACKEND(pointer_position());
+}
+
+Subscription watch_user_input(std::function<void(const UserInput&)> on_input) {
+  return VELUNE_ON_BACKEND(watch_user_input(std::move(on_input)));
+}
+
+unsigned system_dpi() {
+  return VELUNE_ON_BACKEND(system_dpi());
+}
+
+void place_window(NativeWindow window, Area area, bool bring_to_top) {
+  VELUNE_ON_BACKEND(place_window(window, area, bring_to_top));
+}
+
+void center_window(NativeWindow window, int width, int height, bool bring_to_top) {
+  place_window(window, centred(primary_monitor(), width, height), bring_to_top);
+}
+
+void set_window_alpha(NativeWindow window, std::uint8_t alpha) {
+  VELUNE_ON_BACKEND(set_window_alpha(window, alpha));
+}
+
+void cover_monitor(NativeWindow window, Area monitor) {
+  VELUNE_ON_BACKEND(cover_monitor(window, monitor));
+}
+
+Embedding embed_into(NativeWindow window, ForeignWindow parent) {
+  return VELUNE_ON_BACKEND(embed_into(window, parent));
+}
+
+Area client_area(ForeignWindow window) {
+  return VELUNE_ON_BACKEND(client_area(window));
+}
+
+void give_keyboard_to(void* browser_controller) {
+  VELUNE_ON_BACKEND(give_keyboard_to(browser_controller));
+}
+
+void watch_visibility(NativeWindow window, std::function<void(bool seen)> changed) {
+  VELUNE_ON_BACKEND(watch_visibility(window, std::move(changed)));
+}
+
+Rendering rendering() {
+  static const Rendering chosen = [] {
+    if (const auto forced = forced_rendering(std::getenv(kRenderingVariable))) return *forced;
+    return VELUNE_ON_BACKEND(rendering());
+  }();
+  return chosen;
+}
+
+#undef VELUNE_ON_BACKEND
+
+}  // namespace velune::platform
