@@ -10,6 +10,16 @@ namespace {
 
 constexpr std::string_view kWindowTitle = "Velune";
 
+// A page calls ready as its document has loaded, which may be before it has
+// drawn anything; one that waited off screen drew nothing meanwhile. The
+// fade starts once it has drawn a frame, or after this long (a page that
+// cannot be seen draws no frames).
+constexpr std::chrono::milliseconds kFirstFrameBound{500};
+
+// Bound in every page: called back by the page after its next two
+// animation frames, when a frame has been drawn since the call.
+constexpr std::string_view kPaintedFunction = "__veluneFrameDrawn";
+
 void load(ScreenPage& page, const std::string& address) {
   page.address = address;
   navigate(page.view, address);
@@ -76,11 +86,18 @@ void on_incoming_trouble(SaverScreen& screen, PageTrouble trouble) {
 
 void on_incoming_ready(SaverScreen& screen, ScreenPage& page) {
   if (page.ready) return;  // a page may say it more than once
-  page.ready_deadline = {};
   page.ready = true;
-  if (screen.incoming_loaded) std::exchange(screen.incoming_loaded, nullptr)(std::nullopt);
-  // Waiting for its turn, nobody sees it: it draws nothing meanwhile.
-  if (screen.incoming.get() == &page && !screen.fade) set_drawing(page.view, false);
+  // Waiting for its turn, nobody sees it: it draws nothing meanwhile. When
+  // it turns visible again the engine has its next frame drawn before the
+  // window shows it, so it takes over from a fresh frame of its own rather
+  // than from whatever the view held. Its turn is told on the loop's next
+  // turn, after the engine has seen it hidden.
+  set_drawing(page.view, false);
+  page.ready_deadline = platform::call_after(std::chrono::milliseconds{0}, [&screen] {
+    run_as_handler([&screen] {
+      if (screen.incoming_loaded) std::exchange(screen.incoming_loaded, nullptr)(std::nullopt);
+    });
+  });
 }
 
 void on_ready(SaverScreen& screen, ScreenPage& page) {
@@ -109,10 +126,25 @@ void follow_current_page(SaverScreen& screen) {
 
 void on_seen(SaverScreen& screen, ScreenPage& page, bool seen) {
   page.seen = seen;
-  const bool waiting = screen.incoming.get() == &page && page.ready && !screen.fade;
+  const bool waiting = screen.incoming.get() == &page && page.ready && !page.taking_over;
   set_drawing(page.view, seen && !waiting);
   // The outgoing page's window, covered by the one fading in, is no sign.
   if (is_current(screen, page) && !screen.fade) follow_current_page(screen);
+}
+
+void on_painted(ScreenPage& page) {
+  page.painted_deadline = {};
+  if (page.painted) std::exchange(page.painted, nullptr)();
+}
+
+// Calls `then` once the page has drawn a frame (or kFirstFrameBound later).
+void after_a_frame(ScreenPage& page, std::function<void()> then) {
+  page.painted = std::move(then);
+  page.painted_deadline = platform::call_after(
+      kFirstFrameBound, [&page] { run_as_handler([&page] { on_painted(page); }); });
+  call_page_function(
+      page.view, "requestAnimationFrame",
+      "() => requestAnimationFrame(() => window." + std::string(kPaintedFunction) + "())");
 }
 
 // A window and web view over the screen's monitor, invisible until shown,
@@ -144,6 +176,7 @@ std::unique_ptr<ScreenPage> open_page(SaverScreen& screen, const std::string& ad
   bind_function(page.view, "ready",
                 [&screen, &page](const BindingCall&) { on_ready(screen, page); });
   bind_function(page.view, "quit", [&screen](const BindingCall&) { screen.events.quit(); });
+  bind_function(page.view, kPaintedFunction, [&page](const BindingCall&) { on_painted(page); });
   on_page_failure(page.view, [&screen, &page](PageFailure failure) {
     on_trouble(screen, page,
                failure == PageFailure::load_failed ? PageTrouble::load_failed
@@ -165,6 +198,21 @@ void finish_change(SaverScreen& screen) {
   screen.current = std::move(screen.incoming);
   mark_shown(screen);
   follow_current_page(screen);
+  if (screen.incoming_loaded) std::exchange(screen.incoming_loaded, nullptr)(std::nullopt);
+}
+
+// The incoming page fades in over the current one, whose sound stops.
+void start_fade(SaverScreen& screen) {
+  if (!screen.incoming || !screen.current) return;
+  ScreenPage& next = *screen.incoming;
+  set_muted(screen.current->view, true);
+  if (screen.monitor.primary) {
+    set_muted(next.view, false);
+    platform::give_keyboard_to(browser_controller(next.view));
+  }
+  screen.fade = platform::fade_in_over(next.window, screen.current->window, kFadeTime, [&screen] {
+    run_as_handler([&screen] { finish_change(screen); });
+  });
 }
 
 }  // namespace
@@ -203,33 +251,23 @@ void load_next_page(SaverScreen& screen, const PageRequest& request, PageLoaded 
   load(*screen.incoming, request.address);
 }
 
-void show_next_page(SaverScreen& screen, std::function<void()> shown) {
+void show_next_page(SaverScreen& screen, PageLoaded shown) {
   if (!screen.incoming || !screen.incoming->ready) return;
   ScreenPage& next = *screen.incoming;
+  next.taking_over = true;
+  screen.incoming_loaded = std::move(shown);
   set_drawing(next.view, screen.seen);
-  set_base_colour(next.view, kWhite);
   if (!screen.current || !screen.shown) {
+    set_base_colour(next.view, kWhite);
     platform::set_window_alpha(next.window, 255);
     if (screen.monitor.primary) {
       set_muted(next.view, false);
       platform::give_keyboard_to(browser_controller(next.view));
     }
     finish_change(screen);
-    shown();
     return;
   }
-  set_muted(screen.current->view, true);
-  if (screen.monitor.primary) {
-    set_muted(next.view, false);
-    platform::give_keyboard_to(browser_controller(next.view));
-  }
-  screen.fade = platform::fade_in_over(next.window, screen.current->window, kFadeTime,
-                                       [&screen, shown = std::move(shown)] {
-                                         run_as_handler([&screen, &shown] {
-                                           finish_change(screen);
-                                           shown();
-                                         });
-                                       });
+  after_a_frame(next, [&screen] { start_fade(screen); });
 }
 
 void replace_screen_page(SaverScreen& screen, const PageRequest& request, PageLoaded done) {
@@ -238,7 +276,7 @@ void replace_screen_page(SaverScreen& screen, const PageRequest& request, PageLo
       done(trouble);
       return;
     }
-    show_next_page(screen, [done] { done(std::nullopt); });
+    show_next_page(screen, done);
   });
 }
 

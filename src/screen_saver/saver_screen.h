@@ -26,11 +26,15 @@ struct ScreenEvents {
 
 // One page over the screen, with a window and a web process of its own.
 struct ScreenPage {
-  std::string address;    // what it loaded last
-  bool ready = false;     // its page has called ready
-  bool replaced = false;  // the default saver took its page's place
-  bool seen = true;       // its window can be seen, as last reported
+  std::string address;       // what it loaded last
+  bool ready = false;        // its page has called ready
+  bool replaced = false;     // the default saver took its page's place
+  bool seen = true;          // its window can be seen, as last reported
+  bool taking_over = false;  // off screen no longer: it is to show
   platform::Subscription ready_deadline;
+  // Waiting for the page to have drawn a frame (see show_next_page).
+  std::function<void()> painted;
+  platform::Subscription painted_deadline;
   platform::NativeWindow window = nullptr;
   // Last, so it goes first: its handlers point at this page and its screen.
   WebView view;
@@ -83,9 +87,10 @@ void load_next_page(SaverScreen& screen, const PageRequest& request, PageLoaded 
 
 // The page loaded off screen, ready, takes over: it fades in over the
 // current one (kFadeTime), whose sound stops as the fade starts and whose
-// window and web process end once it is over; then `shown` is called. On
-// a screen that shows nothing yet it simply shows.
-void show_next_page(SaverScreen& screen, std::function<void()> shown);
+// window and web process end once it is over; then `shown` is called with
+// nothing. On a screen that shows nothing yet it simply shows. Should it
+// fail before it has taken over, `shown` is told why, and what showed stays.
+void show_next_page(SaverScreen& screen, PageLoaded shown);
 
 // Replaces the screen's page with a fresh one at the address, loaded off
 // screen and shown once ready; `done` tells how it went (nothing: shown).

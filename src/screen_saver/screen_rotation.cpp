@@ -13,6 +13,7 @@ void load_entry(ScreenRotation& rotation);
 
 void on_shown(ScreenRotation& rotation);
 void change_now(ScreenRotation& rotation);
+void on_loaded(ScreenRotation& rotation, std::optional<PageTrouble> trouble);
 
 // The next page (the cursor's) loads ahead of the shown page's time and
 // takes over when that is up; a page that stays has no turn.
@@ -39,7 +40,13 @@ void change_now(ScreenRotation& rotation) {
   if (!rotation.screen->seen && rotation.screen->shown) return;
   rotation.due = false;
   rotation.next_ready = false;
-  show_next_page(*rotation.screen, [&rotation] { on_shown(rotation); });
+  show_next_page(*rotation.screen, [&rotation](std::optional<PageTrouble> trouble) {
+    if (trouble) {
+      on_loaded(rotation, trouble);
+    } else {
+      on_shown(rotation);
+    }
+  });
 }
 
 void on_loaded(ScreenRotation& rotation, std::optional<PageTrouble> trouble) {
