@@ -158,8 +158,15 @@ std::unique_ptr<ScreenPage> open_page(SaverScreen& screen, const std::string& ad
   // Invisible until the page says it is ready, so nothing flashes; what the
   // view draws meanwhile is black, so the frame that shows first is too.
   platform::set_window_alpha(page.window, 0);
-  platform::cover_monitor(page.window, screen.monitor.area);
-  set_size(page.view, screen.monitor.area.width, screen.monitor.area.height);
+  if (screen.host) {
+    screen.embedding = platform::embed_into(page.window, *screen.host);
+    screen.monitor.area = platform::client_area(*screen.host);
+  } else {
+    platform::cover_monitor(page.window, screen.monitor.area);
+  }
+  if (screen.monitor.area.width > 0 && screen.monitor.area.height > 0) {
+    set_size(page.view, screen.monitor.area.width, screen.monitor.area.height);
+  }
   set_title(page.view, kWindowTitle);
   set_base_colour(page.view, kBlack);
   // A saver's page stays inside its window whatever it tries.
@@ -226,6 +233,16 @@ std::unique_ptr<SaverScreen> open_saver_screen(const platform::Monitor& monitor,
   screen.pages = &pages;
   screen.events = std::move(events);
   if (page) screen.current = open_page(screen, *page, !monitor.primary);
+  return made;
+}
+
+std::unique_ptr<SaverScreen> open_hosted_screen(platform::ForeignWindow host,
+                                                const SaverPages& pages) {
+  auto made = std::make_unique<SaverScreen>();
+  made->host = host;
+  made->monitor.primary = true;
+  made->pages = &pages;
+  made->events = ScreenEvents{[] {}, [] {}};
   return made;
 }
 

@@ -52,6 +52,10 @@ using PageLoaded = std::function<void(std::optional<PageTrouble>)>;
 
 struct SaverScreen {
   platform::Monitor monitor;
+  // A host's window the pages draw into (a preview), instead of covering
+  // the monitor; how embedding the last page's window went.
+  std::optional<platform::ForeignWindow> host;
+  platform::Embedding embedding = platform::Embedding::done;
   const SaverPages* pages = nullptr;  // the run's; outlives the screen
   ScreenEvents events;
   bool shown = false;  // a page of it has been visible
@@ -73,6 +77,12 @@ struct SaverScreen {
 std::unique_ptr<SaverScreen> open_saver_screen(const platform::Monitor& monitor,
                                                const SaverPages& pages, ScreenEvents events,
                                                const std::optional<std::string>& page);
+
+// A screen inside the host's window, as large as its client area, for a
+// preview: its pages play sound and get the keyboard, and input over them
+// is the host's business.
+std::unique_ptr<SaverScreen> open_hosted_screen(platform::ForeignWindow host,
+                                                const SaverPages& pages);
 
 // The default saver in a window of its own, now, in place of whatever the
 // screen shows or loads (when every page failed).

@@ -3,7 +3,7 @@
 // two pages or a blend of them (no white, black or error page); a page that
 // fails is skipped; input during a fade ends the run; a single page with a
 // time comes back fresh; zoom scales a page; on two heads "each" gives each
-// head its own page and "same" the same one.
+// head its own page and "same" the same one; a preview shows it too.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -106,8 +106,9 @@ class SaverRotationTest : public SaverTest {
     return file_address(fixture_page("plain-colour.html", {{"COLOUR", colour}}, name + ".html"));
   }
 
-  // Two rows across the whole screen, top and middle.
-  Image frame() const {
+  // Two rows across the whole screen, top and middle; or all of the area.
+  Image frame(const std::optional<Box>& area) const {
+    if (area) return capture(*x, area->x, area->y, area->width, area->height);
     const int width = x->screen_width();
     Image rows = capture(*x, 0, 2, width, 1);
     const Image middle = capture(*x, 0, x->screen_height() / 2, width, 1);
@@ -121,13 +122,14 @@ class SaverRotationTest : public SaverTest {
   // saves the first bad frame, and one blend, as screenshots.
   std::vector<Look> sample_looks(Rgb a, Rgb b, const std::string& name,
                                  const std::function<bool(const std::vector<Look>&)>& enough,
-                                 milliseconds timeout = kStartupTimeout) const {
+                                 milliseconds timeout = kStartupTimeout,
+                                 const std::optional<Box>& area = std::nullopt) const {
     std::vector<Look> looks;
     bool saved_blend = false;
     bool saved_bad = false;
     wait_until(
         [&] {
-          const Image shown = frame();
+          const Image shown = frame(area);
           const Look look = look_of(shown, a, b);
           if (look == Look::bad && !saved_bad) {
             save_png(capture_screen(*x), name + "-bad");
@@ -293,6 +295,32 @@ TEST_F(SaverRotationTest, OnTwoHeadsEachShowsItsOwnPageOrBothTheSame) {
     velune->send_signal(SIGTERM);
     EXPECT_EQ(velune->wait_for_exit(), exited_with(0)) << log();
   }
+}
+
+TEST_F(SaverRotationTest, APreviewShowsTheRotationInsideItsHost) {
+  const Box host{300, 200, 152, 112};
+  PlainWindow parent(*x, host.x, host.y, host.width, host.height, kParentGreenPixel,
+                     "preview parent");
+  write_rotation({{colour_page("a", "#c03030"), 2}, {colour_page("b", "#30a040"), 2}});
+  start_velune({"/p", "0"});
+  EXPECT_TRUE(ends_without_a_window(true));
+  EXPECT_EQ(velune->wait_for_exit(milliseconds{0}), exited_with(101)) << log();
+  EXPECT_TRUE(velune->standard_error().starts_with("velune: cannot draw into window 0")) << log();
+
+  start_velune({"/p", std::to_string(parent.id())});
+  ASSERT_TRUE(wait_for_pixel(host.x + 76, host.y + 56, kRed, kStartupTimeout)) << log();
+  const std::vector<Look> a_b_a{Look::a, Look::blend, Look::b, Look::blend, Look::a};
+  const auto looks = sample_looks(
+      kRed, kGreen, "rotation-preview",
+      [&](const auto& seen) {
+        return seen.size() >= a_b_a.size() ||
+               std::find(seen.begin(), seen.end(), Look::bad) != seen.end();
+      },
+      kStartupTimeout, host);
+  EXPECT_EQ(describe(looks), describe(a_b_a)) << log();
+  parent.destroy();
+  EXPECT_EQ(velune->wait_for_exit(kShortTimeout), exited_with(0)) << log();
+  expect_no_webkit_left();
 }
 
 }  // namespace
