@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "screen_saver/nested_display.h"
@@ -166,6 +167,19 @@ TEST_F(SaverRotationTest, PagesChangeThroughABlendOfTheTwoAndNothingElse) {
   EXPECT_EQ(describe(looks), describe(a_b_a)) << log();
   save_png(capture_screen(*x), "rotation-back-to-a");
   EXPECT_EQ(velune->standard_error(), "");
+  // Each page that left took its web process along: the one shown and the
+  // next one, loaded ahead, are all that run.
+  std::vector<ProcessEntry> pages;
+  EXPECT_TRUE(wait_until(
+      [&] {
+        pages.clear();
+        for (const ProcessEntry& entry : live_webkit_processes_in_session(velune->session())) {
+          if (entry.name.starts_with("WebKitWebProces")) pages.push_back(entry);
+        }
+        return pages.size() <= 2;
+      },
+      kShortTimeout))
+      << describe(pages);
 }
 
 TEST_F(SaverRotationTest, AnEntryThatFailsIsSkippedAndTheCurrentPageStays) {
@@ -228,7 +242,8 @@ TEST_F(SaverRotationTest, AKeyDuringAFadeEndsTheRunWithNothingLeft) {
   expect_no_process_left();
 }
 
-TEST_F(SaverRotationTest, ASinglePageWithATimeComesBackFresh) {
+// A page that comes back fresh at each turn, from the test's server.
+void serve_board(LoopbackServer& server) {
   server.serve("/board.html", [](const HttpRequest&) {
     return HttpReply{"text/html",
                      "<!doctype html><html><head><title>board</title><style>html, body "
@@ -236,18 +251,46 @@ TEST_F(SaverRotationTest, ASinglePageWithATimeComesBackFresh) {
                      "<body></body></html>",
                      {"Cache-Control: no-store"}};
   });
+}
+
+std::size_t board_loads(const LoopbackServer& server) {
+  const auto requests = server.requests();
+  return static_cast<std::size_t>(std::count(requests.begin(), requests.end(), "/board.html"));
+}
+
+TEST_F(SaverRotationTest, ASinglePageWithATimeComesBackFresh) {
+  serve_board(server);
   write_rotation({{server.address("/board.html"), 2}});
   start_velune({"/s"});
   ASSERT_TRUE(wait_for_pixel(640, 400, kGreen, kStartupTimeout)) << log();
-  const auto loads = [&] {
-    const auto requests = server.requests();
-    return std::count(requests.begin(), requests.end(), "/board.html");
-  };
+  const auto loads = [&] { return board_loads(server); };
   // Two refreshes after the first load, with nothing but the page on screen.
   const auto looks =
       sample_looks(kGreen, kRed, "rotation-refresh", [&](const auto&) { return loads() >= 3; });
-  EXPECT_GE(loads(), 3) << log();
+  EXPECT_GE(loads(), 3U) << log();
   EXPECT_EQ(describe(looks), "A") << log();
+}
+
+TEST_F(SaverRotationTest, AScreenNobodySeesLoadsNothingUntilItIsSeenAgain) {
+  serve_board(server);
+  write_rotation({{server.address("/board.html"), 2}});
+  start_velune({"/s"});
+  ASSERT_TRUE(wait_for_pixel(640, 400, kGreen, kStartupTimeout)) << log();
+  ASSERT_TRUE(wait_until([&] { return board_loads(server) >= 2; })) << log();
+  {
+    PlainWindow cover(*x, 0, 0, x->screen_width(), x->screen_height(), kOlivePixel, "cover");
+    ASSERT_TRUE(wait_for_pixel(640, 400, kOlive));
+    // A load already under way when it was covered may still come.
+    std::this_thread::sleep_for(milliseconds{1500});
+    const std::size_t covered_at = board_loads(server);
+    std::this_thread::sleep_for(milliseconds{7000});  // over two turns
+    EXPECT_EQ(board_loads(server), covered_at) << "a page loaded for a covered screen";
+  }
+  const std::size_t uncovered_at = board_loads(server);
+  EXPECT_TRUE(wait_until([&] { return board_loads(server) > uncovered_at; }))
+      << "the rotation did not go on once seen again\n"
+      << log();
+  EXPECT_TRUE(wait_for_pixel(640, 400, kGreen));
 }
 
 TEST_F(SaverRotationTest, ZoomScalesThePageAsABrowserDoes) {
