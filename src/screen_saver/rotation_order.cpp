@@ -8,9 +8,11 @@ namespace velune {
 
 namespace {
 
-// How long before a change the next page starts loading: as long as a
-// page may take to be ready.
-constexpr std::chrono::milliseconds kLoadAhead = kReadyBound;
+// How long before a change the next page starts loading: what most pages
+// take to be ready, even on a busy machine. A page loaded ahead waits
+// without drawing, but its process and timers still cost; one that takes
+// longer simply takes over later, once ready.
+constexpr std::chrono::seconds kLoadAhead{4};
 
 std::vector<std::size_t> shuffled_cycle(std::size_t count, std::mt19937& random) {
   std::vector<std::size_t> cycle(count);

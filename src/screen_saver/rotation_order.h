@@ -51,9 +51,9 @@ std::vector<std::size_t> rotation_ranks(const std::vector<ScreenRect>& monitors,
 // When, counted from the moment a page is fully shown, the next one starts
 // loading off screen and when it takes over (once it is ready, if that is
 // later). A page's time counts from the end of its fade. The next page
-// loads early enough that one taking as long as the ready bound is ready
-// in time; a page with a shorter time has the next one load at once.
-// Nothing for a page that stays (0 seconds).
+// loads a few seconds ahead, so that it is ready in time; after a page
+// with a shorter time it loads at once. Nothing for a page that stays (0
+// seconds).
 struct PageTurn {
   std::chrono::milliseconds load_next_after{0};
   std::chrono::milliseconds change_after{0};

@@ -116,9 +116,10 @@ TEST(RotationOrder, TheNextPageLoadsAheadAndTakesOverWhenItsTimeIsUp) {
   const Case cases[] = {
       {"stays: nothing loads, nothing changes", 0, std::nullopt, std::nullopt},
       {"the smallest time: the next loads at once", 2, milliseconds{0}, milliseconds{2000}},
-      {"as long as the ready bound: at once", 10, milliseconds{0}, milliseconds{10000}},
-      {"longer: the ready bound ahead", 300, milliseconds{290000}, milliseconds{300000}},
-      {"a day", 86400, milliseconds{86390000}, milliseconds{86400000}},
+      {"as long as the lead: at once", 4, milliseconds{0}, milliseconds{4000}},
+      {"a little longer", 5, milliseconds{1000}, milliseconds{5000}},
+      {"five minutes: four seconds ahead", 300, milliseconds{296000}, milliseconds{300000}},
+      {"a day", 86400, milliseconds{86396000}, milliseconds{86400000}},
   };
   for (const Case& item : cases) {
     const auto turn = page_turn(item.seconds);
