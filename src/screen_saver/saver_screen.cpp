@@ -79,8 +79,14 @@ void on_current_trouble(SaverScreen& screen, ScreenPage& page, PageTrouble troub
 
 // The page loading off screen failed: it closes, and whatever shows stays.
 void on_incoming_trouble(SaverScreen& screen, PageTrouble trouble) {
+  const bool fading = static_cast<bool>(screen.fade);
   retire(screen, std::move(screen.incoming));
   screen.fade = {};
+  // A fade already under way had the current page fall silent.
+  if (fading && screen.current && screen.monitor.primary) {
+    set_muted(screen.current->view, false);
+    platform::give_keyboard_to(browser_controller(screen.current->view));
+  }
   if (screen.incoming_loaded) std::exchange(screen.incoming_loaded, nullptr)(trouble);
 }
 
