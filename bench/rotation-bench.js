@@ -8,9 +8,10 @@
 //   lengths of time in its run).
 // - Memory: the highest resident and proportional memory of the process
 //   tree sampled every 100 ms through the changes of that run.
-// - Growth: the two pages at the smallest time (2 s) for M changes; memory
-//   (PSS and RSS) 1.5 s after the first change against 1.5 s after the last.
-//   Goal: <= 1.10x.
+// - Growth: the two pages at the smallest time (2 s) for M changes; the
+//   highest memory (PSS and RSS) over the turn after the first change
+//   against that over the turn after the last. Goal: <= 1.10x.
+// --runs 0 leaves the CPU part out.
 // Needs a display ($DISPLAY); bench/rotation-run.sh builds and starts Xvfb.
 //   node bench/rotation-bench.js --velune PATH [--runs N] [--changes M]
 import { mkdirSync, readFileSync, readdirSync, rmSync, writeFileSync } from "node:fs";
@@ -154,7 +155,15 @@ async function cpuRun(layout) {
   }
 }
 
-// Memory 1.5 s after the first change and after the last of `CHANGES`.
+// The highest memory over a whole turn, a change included.
+const highestOf = (samples) => ({
+  rssKb: Math.max(...samples.map((s) => s.usage.rssKb)),
+  pssKb: Math.max(...samples.map((s) => s.usage.pssKb)),
+});
+
+// Memory over the turn after the first change and over the turn after the
+// last of `CHANGES` (the next page loads at once, so each turn holds both
+// pages for a while).
 async function growthRun() {
   const { folder, env } = home(2, 2);
   try {
@@ -162,11 +171,9 @@ async function growthRun() {
     const pid = session.child.pid;
     await sleep(2000);
     await sample(pid, 60000, 1);
-    await sleep(1500);
-    const first = sessionUsage(pid);
-    await sample(pid, CHANGES * 10000, CHANGES - 1);
-    await sleep(1500);
-    const last = sessionUsage(pid);
+    const first = highestOf(await sample(pid, 60000, 1));
+    await sample(pid, CHANGES * 10000, CHANGES - 2);
+    const last = highestOf(await sample(pid, 60000, 1));
     await stopSession(session);
     return { first, last };
   } finally {
@@ -181,36 +188,38 @@ const LAYOUTS = [
 
 console.log(`Velune "/s" at 1920x1080: a rotation of two pages every ${CPU_SECONDS} s against`);
 console.log(`the first page alone, ${RUNS} runs each of ${CPU_SPAN_MS / 1000} s; then ${CHANGES} changes`);
-const results = await takingTurns(LAYOUTS, RUNS, cpuRun);
-const figures = results.map((runs) => ({
-  cpu: median(runs.map((r) => r.cpu)),
-  changes: median(runs.map((r) => r.changes)),
-  seconds: median(runs.map((r) => r.seconds)),
-  rssMb: median(runs.map((r) => r.rssMb)),
-  pssMb: median(runs.map((r) => r.pssMb)),
-}));
-const row = (...cells) => `  ${cells[0].padEnd(12)}${cells.slice(1).map((c) => c.padStart(16)).join("")}`;
-console.log(row("", "CPU between", "measured", "changes seen", "highest RSS", "highest PSS"));
-LAYOUTS.forEach((layout, i) => {
-  const f = figures[i];
-  console.log(
-    row(
-      layout.name,
-      `${(f.cpu * 100).toFixed(1)} %`,
-      `${f.seconds.toFixed(0)} s`,
-      `${f.changes}`,
-      `${f.rssMb.toFixed(0)} MB`,
-      `${f.pssMb.toFixed(0)} MB`,
-    ),
-  );
-});
-console.log(`  CPU between changes: ${againstGoal(figures[1].cpu / figures[0].cpu, 1.05)}`);
+if (RUNS > 0) {
+  const results = await takingTurns(LAYOUTS, RUNS, cpuRun);
+  const figures = results.map((runs) => ({
+    cpu: median(runs.map((r) => r.cpu)),
+    changes: median(runs.map((r) => r.changes)),
+    seconds: median(runs.map((r) => r.seconds)),
+    rssMb: median(runs.map((r) => r.rssMb)),
+    pssMb: median(runs.map((r) => r.pssMb)),
+  }));
+  const row = (...cells) => `  ${cells[0].padEnd(12)}${cells.slice(1).map((c) => c.padStart(16)).join("")}`;
+  console.log(row("", "CPU between", "measured", "changes seen", "highest RSS", "highest PSS"));
+  LAYOUTS.forEach((layout, i) => {
+    const f = figures[i];
+    console.log(
+      row(
+        layout.name,
+        `${(f.cpu * 100).toFixed(1)} %`,
+        `${f.seconds.toFixed(0)} s`,
+        `${f.changes}`,
+        `${f.rssMb.toFixed(0)} MB`,
+        `${f.pssMb.toFixed(0)} MB`,
+      ),
+    );
+  });
+  console.log(`  CPU between changes: ${againstGoal(figures[1].cpu / figures[0].cpu, 1.05)}`);
+}
 
 const growth = await growthRun();
 const mb = (kb) => `${(kb / 1024).toFixed(0)} MB`;
 console.log(
-  `  after the first change: RSS ${mb(growth.first.rssKb)}, PSS ${mb(growth.first.pssKb)};` +
-    ` after ${CHANGES}: RSS ${mb(growth.last.rssKb)}, PSS ${mb(growth.last.pssKb)}`,
+  `  the turn after the first change: RSS ${mb(growth.first.rssKb)}, PSS ${mb(growth.first.pssKb)};` +
+    ` after change ${CHANGES}: RSS ${mb(growth.last.rssKb)}, PSS ${mb(growth.last.pssKb)}`,
 );
 console.log(`  memory after ${CHANGES} changes (PSS): ${againstGoal(growth.last.pssKb / growth.first.pssKb, 1.1)}`);
 console.log(`  memory after ${CHANGES} changes (RSS): ${againstGoal(growth.last.rssKb / growth.first.rssKb, 1.1)}`);

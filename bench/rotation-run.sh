@@ -3,7 +3,7 @@
 # (bench/rotation-bench.js): builds Velune, starts a private Xvfb at
 # 1920x1080 and prints the figures.
 # Not a test: the machine's load moves the numbers, so read the ratios.
-#   bench/rotation-run.sh [runs] [changes] [build-dir]
+#   bench/rotation-run.sh [runs] [changes] [build-dir]   (runs 0: memory only)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-3}
