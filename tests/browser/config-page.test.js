@@ -281,6 +281,24 @@ describe("rotation view in Chromium", () => {
     }
   });
 
+  test("a long rotation scrolls inside its view; the footer stays at the bottom", async () => {
+    const { context, page } = await openConfigPage();
+    try {
+      const pages = Array.from({ length: 12 }, (_, index) => ({ uri: `${CLOCK.uri}?${index}`, seconds: 10, zoom: 100 }));
+      await loadConfig(page, CONFIG, { ...ROTATION, pages });
+      await page.getByRole("tab", { name: "Rotation" }).click();
+      const list = page.getByRole("list", { name: "Rotation" });
+      const scroll = await list.evaluate((element) => ({ scrolls: element.scrollHeight > element.clientHeight }));
+      assert.deepEqual(scroll, { scrolls: true });
+      const save = await page.getByRole("button", { name: "Save and close" }).boundingBox();
+      assert.equal(Math.round(save.y + save.height), 480 - 20);
+      const listBox = await list.boundingBox();
+      assert.ok(listBox.y + listBox.height <= save.y, "the list runs under the footer");
+    } finally {
+      await context.close();
+    }
+  });
+
   test("removing a source from the list takes it out of the rotation", async () => {
     const { context, page, called } = await openConfigPage();
     try {

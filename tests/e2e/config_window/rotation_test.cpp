@@ -11,6 +11,10 @@
 namespace velune::e2e {
 namespace {
 
+// The rotation's switch, under the tabs.
+constexpr int kSwitchX = 48;
+constexpr int kSwitchY = 90;
+
 class ConfigWindowRotationTest : public ConfigWindowLookTest {
  protected:
   // Shift+Tab: focus back to the control before.
@@ -45,9 +49,16 @@ TEST_F(ConfigWindowRotationTest, ARotationBuiltWithTheKeyboardIsSavedBesideTheCo
     write_config(fixture("two-sources.json"));
     open_in(look);
     open_rotation_view(look);
-    // The focus is on the tab just clicked. On go the rotation and a page on
-    // each monitor; the first custom source, then the second, are added.
-    keys({"Tab", "space", "Tab", "Tab", "Down", "Tab", "Down", "Tab", "space"});
+    // A click turns the rotation on, and the focus stays on its switch;
+    // from there the keys choose a page on each monitor and add the first
+    // custom source, then the second.
+    click(kSwitchX, kSwitchY);
+    rest_pointer();
+    const Box switch_area{kSwitchX - 20, kSwitchY - 10, 40, 20};
+    ASSERT_TRUE(wait_until([&] { return largest_patch(shot(), primary, 8, switch_area); }))
+        << "the switch never showed on; keyboard focus on window " << x->focus_window() << "\n"
+        << program_log();
+    keys({"Tab", "Tab", "Down", "Tab", "Down", "Tab", "space"});
     shift_tab();
     keys({"Down", "Tab", "space"});
     // Through the first page's time (its text selected as the focus comes),
