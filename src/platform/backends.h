@@ -3,6 +3,7 @@
 // what differs between them is here.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <vector>
 
@@ -10,21 +11,23 @@
 
 namespace velune::platform {
 
-#define VELUNE_BACKEND_FUNCTIONS                                                      \
-  std::vector<Monitor> monitors();                                                    \
-  Subscription watch_monitors(std::function<void()> changed);                         \
-  std::optional<Point> pointer_position();                                            \
-  Subscription watch_user_input(std::function<void(const UserInput&)> on_input);      \
-  unsigned system_dpi();                                                              \
-  void place_window(NativeWindow window, Area area, bool bring_to_top);               \
-  void set_window_alpha(NativeWindow window, std::uint8_t alpha);                     \
-  void cover_monitor(NativeWindow window, Area monitor);                              \
-  Embedding embed_into(NativeWindow window, ForeignWindow parent);                    \
-  Area client_area(ForeignWindow window);                                             \
-  void give_keyboard_to(void* browser_controller);                                    \
-  void watch_visibility(NativeWindow window, std::function<void(bool seen)> changed); \
-  Rendering rendering();                                                              \
-  /* Makes GDK open this display system's display. */                                 \
+#define VELUNE_BACKEND_FUNCTIONS                                                             \
+  std::vector<Monitor> monitors();                                                           \
+  Subscription watch_monitors(std::function<void()> changed);                                \
+  std::optional<Point> pointer_position();                                                   \
+  Subscription watch_user_input(std::function<void(const UserInput&)> on_input);             \
+  unsigned system_dpi();                                                                     \
+  void place_window(NativeWindow window, Area area, bool bring_to_top);                      \
+  void set_window_alpha(NativeWindow window, std::uint8_t alpha);                            \
+  void cover_monitor(NativeWindow window, Area monitor);                                     \
+  Subscription fade_in_over(NativeWindow window, NativeWindow below,                         \
+                            std::chrono::milliseconds duration, std::function<void()> done); \
+  Embedding embed_into(NativeWindow window, ForeignWindow parent);                           \
+  Area client_area(ForeignWindow window);                                                    \
+  void give_keyboard_to(void* browser_controller);                                           \
+  void watch_visibility(NativeWindow window, std::function<void(bool seen)> changed);        \
+  Rendering rendering();                                                                     \
+  /* Makes GDK open this display system's display. */                                        \
   void use_display();
 
 namespace on_x11 {

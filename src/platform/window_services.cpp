@@ -92,6 +92,11 @@ void cover_monitor(NativeWindow window, Area monitor) {
   VELUNE_ON_BACKEND(cover_monitor(window, monitor));
 }
 
+Subscription fade_in_over(NativeWindow window, NativeWindow below,
+                          std::chrono::milliseconds duration, std::function<void()> done) {
+  return VELUNE_ON_BACKEND(fade_in_over(window, below, duration, std::move(done)));
+}
+
 Embedding embed_into(NativeWindow window, ForeignWindow parent) {
   return VELUNE_ON_BACKEND(embed_into(window, parent));
 }
