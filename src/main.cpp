@@ -61,6 +61,10 @@ int main(int argc, char** argv) {
   }
 
   velune::platform::choose_display_backend();
+  if (!velune::platform::open_display(velune::kDisplayLostExitStatus)) {
+    std::cerr << "velune: no display to show on (DISPLAY names no running X server)\n";
+    return velune::kFatalExitStatus;
+  }
   try {
     std::visit(HandOver{}, mode);
   } catch (const velune::WebViewError& error) {
