@@ -24,11 +24,12 @@
  * WEBVIEW_ERROR_INVALID_STATE.
  *
  * Stopping: while an instance exists, SIGTERM and SIGINT (how a screen-saver
- * host stops its program) are taken like a closed window of every instance:
+ * host stops its program) and SIGHUP (a closed terminal, an ended session)
+ * are taken like a closed window of every instance:
  * webview_run returns, or returns at once when it starts later. WebKit's
  * helper processes end with the program however it ends; a web process
- * whose page hangs, though, only when its instance is destroyed or
- * webview_kill_page_process ends it (see there).
+ * whose page hangs, though, only when its instance or its window is
+ * destroyed or webview_kill_page_process ends it (see there).
  */
 #ifndef VELUNE_WEBVIEW_H
 #define VELUNE_WEBVIEW_H

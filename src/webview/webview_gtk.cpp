@@ -169,6 +169,9 @@ void on_page_title_changed(WebKitWebView*, GParamSpec*, gpointer data) {
 
 void on_window_destroyed(GtkWidget*, gpointer data) {
   auto* instance = static_cast<Instance*>(data);
+  // A hung page's process would outlive the view (see the header), as when
+  // a host destroys the window it gave the view.
+  webkit_web_view_terminate_web_process(instance->view);
   // The view goes with the window, perhaps later than the instance.
   if (instance->page_title_handler != 0) {
     g_signal_handler_disconnect(instance->view, instance->page_title_handler);
@@ -179,9 +182,9 @@ void on_window_destroyed(GtkWidget*, gpointer data) {
   stop(instance);
 }
 
-// SIGTERM and SIGINT are how a screen-saver host stops a program: like
-// closing every window, they end the loop so the program can finish
-// normally.
+// SIGTERM and SIGINT are how a screen-saver host stops a program, SIGHUP
+// how a closed terminal or an ended session does: like closing every
+// window, they end the loop so the program can finish normally.
 gboolean on_stop_signal(gpointer) {
   for (const auto& [serial, instance] : registry().live) stop(instance);
   return G_SOURCE_CONTINUE;
@@ -190,7 +193,7 @@ gboolean on_stop_signal(gpointer) {
 void enter_registry(Instance* instance) {
   Registry& instances = registry();
   if (instances.live.empty()) {
-    for (const int signal_number : {SIGTERM, SIGINT}) {
+    for (const int signal_number : {SIGTERM, SIGINT, SIGHUP}) {
       instances.stop_signal_sources.push_back(
           g_unix_signal_add(signal_number, &on_stop_signal, nullptr));
     }
