@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "screen_saver/memory_ceiling.h"
 #include "screen_saver/page_fallback.h"
 
 namespace velune {
@@ -43,6 +44,36 @@ void on_trouble(SaverScreen& screen, PageTrouble trouble) {
   load(screen, *pages.fallback);
 }
 
+void start_ready_deadline(SaverScreen& screen) {
+  screen.ready_deadline = platform::call_after(kReadyBound, [&screen] {
+    run_as_handler([&screen] { on_trouble(screen, PageTrouble::not_ready_in_time); });
+  });
+}
+
+// A fresh copy of the same page first; one that outgrows its memory again
+// soon gives way to the default saver. Black meanwhile, as any replacement.
+void on_outgrown(SaverScreen& screen) {
+  const SaverPages& pages = *screen.pages;
+  const bool showing_default = pages.fallback && screen.page == *pages.fallback;
+  const auto now = std::chrono::steady_clock::now();
+  const OutgrownResponse response = respond_to_outgrown(screen.outgrown_at, now, showing_default);
+  screen.outgrown_at = now;
+  std::cerr << response.line << std::endl;
+  std::string next;
+  if (response.load_default && pages.fallback) {
+    screen.replaced = true;
+    screen.ready_deadline = {};
+    next = *pages.fallback;
+  } else if (response.reload_page) {
+    start_ready_deadline(screen);
+    next = screen.page;
+  } else {
+    return;
+  }
+  set_base_colour(screen.view, kBlack);
+  load(screen, next);
+}
+
 }  // namespace
 
 std::unique_ptr<SaverScreen> open_saver_screen(const platform::Monitor& monitor,
@@ -76,15 +107,17 @@ std::unique_ptr<SaverScreen> open_saver_screen(const platform::Monitor& monitor,
   bind_function(screen.view, "ready", [&screen](const BindingCall&) { on_ready(screen); });
   bind_function(screen.view, "quit", [&screen](const BindingCall&) { screen.events.quit(); });
   on_page_failure(screen.view, [&screen](PageFailure failure) {
+    if (failure == PageFailure::memory_exceeded) {
+      on_outgrown(screen);
+      return;
+    }
     on_trouble(screen, failure == PageFailure::load_failed ? PageTrouble::load_failed
                                                            : PageTrouble::page_process_gone);
   });
   add_input_guard(screen.view);
 
   if (pages.selected) load(screen, *pages.selected);
-  screen.ready_deadline = platform::call_after(kReadyBound, [&screen] {
-    run_as_handler([&screen] { on_trouble(screen, PageTrouble::not_ready_in_time); });
-  });
+  start_ready_deadline(screen);
   return made;
 }
 

@@ -3,8 +3,10 @@
 // fails (see page_fallback.h).
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "host/web_view_handle.h"
@@ -26,6 +28,8 @@ struct SaverScreen {
   std::string page;       // the address it loaded last
   bool shown = false;     // visible: its page has been ready
   bool replaced = false;  // the default saver took its page's place
+  // When its page's process last outgrew the memory ceiling.
+  std::optional<std::chrono::steady_clock::time_point> outgrown_at;
   platform::Subscription ready_deadline;
   platform::NativeWindow window = nullptr;
   // Last, so it goes first: its handlers point at this screen.

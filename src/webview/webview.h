@@ -87,6 +87,14 @@ typedef void (*webview_bind_fn)(const char* id, const char* req, void* arg);
  * any instance exists, and needs no display. */
 webview_error_t webview_set_data_folders(const char* data_folder, const char* cache_folder);
 
+/* Extension: the most memory, in MiB, that each web process of the store
+ * chosen by the next webview_set_data_folders may use. The engine measures
+ * it every second and ends a process that grew past it, which the view's
+ * failure handler hears as WEBVIEW_FAILURE_PAGE_MEMORY_EXCEEDED; before
+ * that, from a third of the limit on, it frees its caches. 0 (the start)
+ * sets no limit. Needs no display. */
+webview_error_t webview_set_page_memory_limit(unsigned megabytes);
+
 /* Creates an instance with its own top-level window. The window is created
  * but not shown: it appears only when the program shows it (for example
  * through the platform layer), so it can be styled or re-parented first.
@@ -162,7 +170,12 @@ typedef enum {
    * error page is not shown: the view keeps what it showed until the
    * handler loads another page. A load stopped on purpose (a new
    * navigation, a response that is not shown) is no failure. */
-  WEBVIEW_FAILURE_LOAD_FAILED = 2
+  WEBVIEW_FAILURE_LOAD_FAILED = 2,
+  /* The engine ended the process that ran the view's pages because it grew
+   * past the limit of webview_set_page_memory_limit. As after
+   * WEBVIEW_FAILURE_PAGE_PROCESS_GONE, the view shows nothing new until it
+   * is given a page again. */
+  WEBVIEW_FAILURE_PAGE_MEMORY_EXCEEDED = 3
 } webview_failure_t;
 
 typedef void (*webview_failure_fn)(webview_t w, webview_failure_t kind, void* arg);
