@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "settings/rotation.h"
 #include "settings/stored_config.h"
 
 namespace velune {
@@ -24,5 +25,12 @@ using SaveFunction = std::function<bool(const StoredConfig&)>;
 // "Parsed StoredConfig: " and its log text on out, stores it with save and
 // answers "success" or "failed".
 std::string_view answer_save(std::string_view request, std::ostream& out, const SaveFunction& save);
+
+using SaveRotationFunction = std::function<bool(const Rotation&)>;
+
+// saveRotation: the same for the rotation; prints "Parsed Rotation: " and
+// its compact text.
+std::string_view answer_save_rotation(std::string_view request, std::ostream& out,
+                                      const SaveRotationFunction& save);
 
 }  // namespace velune

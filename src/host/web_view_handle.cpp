@@ -194,6 +194,10 @@ void set_drawing(const WebView& view, bool drawing) {
   check_status("webview_set_drawing", webview_set_drawing(view->handle, drawing ? 1 : 0));
 }
 
+void set_zoom(const WebView& view, int percent) {
+  check_status("webview_set_zoom", webview_set_zoom(view->handle, percent / 100.0));
+}
+
 void kill_page_process(const WebView& view) {
   check_status("webview_kill_page_process", webview_kill_page_process(view->handle));
 }

@@ -82,6 +82,9 @@ void follow_page_title(const WebView& view);
 // Silences the view's pages (media, Web Audio), or lets them play again.
 void set_muted(const WebView& view, bool muted);
 
+// Scales the view's pages as a browser's zoom does; 100 is their own size.
+void set_zoom(const WebView& view, int percent);
+
 // Ends the process that runs the view's pages at once, hung or not; for a
 // program about to end without destroying its views.
 void kill_page_process(const WebView& view);

@@ -146,6 +146,20 @@ void set_window_alpha(NativeWindow window, std::uint8_t alpha);
 // monitor's area, shown: what a screen saver needs.
 void cover_monitor(NativeWindow window, Area monitor);
 
+// Shows the window, kept transparent until now (alpha 0), over the window
+// below it in the same place: it fades in over what that one shows, from
+// nothing to opaque in the given time, then calls done on the loop. No
+// frame of the change shows anything but the two windows' content or a
+// blend of them, whether or not a compositing manager can blend windows:
+// the window starts by showing the last picture of the one below and lets
+// its own content through as that picture fades out. The window below is
+// left as it is (its owner closes it when done). Ending the subscription
+// ends the fade at once, the window shown opaque, without calling done;
+// so does the window's destruction. A null window does nothing; without a
+// window below (null, or not on screen) the window simply shows.
+Subscription fade_in_over(NativeWindow window, NativeWindow below,
+                          std::chrono::milliseconds duration, std::function<void()> done);
+
 // How embedding went. Only a window of another program's can take ours: the
 // screen's own background window (X's root window) is no host's window.
 enum class Embedding { done, no_such_window, whole_screen };

@@ -155,6 +155,17 @@ void set_empty_shape(GtkWidget* window, bool empty) {
   gdk_x11_display_error_trap_pop_ignored(display);
 }
 
+void keep_screen_on_expose(GtkWidget* window) {
+  GdkDisplay* display = x11_display();
+  if (display == nullptr) return;
+  gtk_widget_realize(window);
+  const auto own = own_xid(window);
+  if (!own) return;
+  gdk_x11_display_error_trap_push(display);
+  XSetWindowBackgroundPixmap(gdk_x11_display_get_xdisplay(display), *own, None);
+  gdk_x11_display_error_trap_pop_ignored(display);
+}
+
 bool window_manager_running() {
   GdkDisplay* display = x11_display();
   if (display == nullptr) return false;

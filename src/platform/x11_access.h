@@ -57,6 +57,12 @@ void set_input_focus(GtkWidget* window);
 // X server shows none of it.
 void set_empty_shape(GtkWidget* window, bool empty);
 
+// Lets the X server leave what the screen showed where the widget's X
+// window is exposed, rather than filling it with a background first: a
+// window that appears over another then shows nothing of its own until it
+// has drawn.
+void keep_screen_on_expose(GtkWidget* window);
+
 // Whether a window manager (one that says so, as EWMH asks) runs.
 bool window_manager_running();
 

@@ -11,9 +11,12 @@
 #include "host/web_view_handle.h"
 #include "host/website_data.h"
 #include "screen_saver/memory_ceiling.h"
+#include "screen_saver/saver_screen.h"
+#include "screen_saver/screen_rotation.h"
 #include "screen_saver/show_mode.h"
 #include "screen_saver/source_loading.h"
 #include "settings/config_file.h"
+#include "settings/rotation_file.h"
 
 namespace velune {
 
@@ -39,14 +42,29 @@ std::string hexadecimal(std::int64_t value) {
 // A preview draws only inside a host's window: a number that names none,
 // or the whole screen, would leave a window that nothing ends (input is the
 // host's business). Refused before anything shows.
-void embed_or_refuse(platform::NativeWindow window, platform::ForeignWindow parent) {
-  const platform::Embedding embedding = platform::embed_into(window, parent);
+void refuse_unless_embedded(platform::Embedding embedding, platform::ForeignWindow parent) {
   if (embedding == platform::Embedding::done) return;
   std::string name = "window " + std::to_string(parent);
   if (parent > 0) name += " (" + hexadecimal(parent) + ")";
   throw StartError(embedding == platform::Embedding::whole_screen
                        ? "cannot draw into " + name + ": it is the whole screen (use /s)"
                        : "cannot draw into " + name + ": no such window");
+}
+
+void embed_or_refuse(platform::NativeWindow window, platform::ForeignWindow parent) {
+  refuse_unless_embedded(platform::embed_into(window, parent), parent);
+}
+
+// The rotation inside the host's window: one screen, its pages changing as
+// on a monitor.
+void run_hosted_rotation(platform::ForeignWindow parent, Rotation rotation) {
+  const SaverPages pages = choose_saver_pages(load_config().selected_uri);
+  const RotationPlan plan = plan_rotation(std::move(rotation));
+  const auto screen = open_hosted_screen(parent, pages);
+  const auto turns = start_screen_rotation(plan, *screen, 0);
+  // The first page's window has tried the host's window by now.
+  refuse_unless_embedded(screen->embedding, parent);
+  run_every_view();
 }
 
 }  // namespace
@@ -60,6 +78,10 @@ void run_screen_saver(std::optional<platform::ForeignWindow> parent) {
   keep_website_data();
   if (!parent) {
     run_show_mode();
+    return;
+  }
+  if (Rotation rotation = load_rotation(); rotation_in_use(rotation)) {
+    run_hosted_rotation(*parent, std::move(rotation));
     return;
   }
 

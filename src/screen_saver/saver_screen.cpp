@@ -3,7 +3,7 @@
 #include <iostream>
 
 #include "screen_saver/memory_ceiling.h"
-#include "screen_saver/page_fallback.h"
+#include "screen_saver/rotation_order.h"
 
 namespace velune {
 
@@ -11,123 +11,353 @@ namespace {
 
 constexpr std::string_view kWindowTitle = "Velune";
 
-void load(SaverScreen& screen, const std::string& address) {
-  screen.page = address;
-  navigate(screen.view, address);
+// A page calls ready as its document has loaded, which may be before it has
+// drawn anything; one that waited off screen drew nothing meanwhile. The
+// fade starts once it has drawn a frame, or after this long (a page that
+// cannot be seen draws no frames).
+constexpr std::chrono::milliseconds kFirstFrameBound{500};
+
+// Bound in every page: called back by the page after its next two
+// animation frames, when a frame has been drawn since the call.
+constexpr std::string_view kPaintedFunction = "__veluneFrameDrawn";
+
+void load(ScreenPage& page, const std::string& address) {
+  page.address = address;
+  navigate(page.view, address);
 }
 
-// The page has loaded: show the window; the primary one's page gets the
-// keyboard. The view's own base goes back to white for pages without a
-// background.
-void on_ready(SaverScreen& screen) {
-  screen.ready_deadline = {};
-  platform::set_window_alpha(screen.window, 255);
-  set_base_colour(screen.view, kWhite);
-  if (screen.monitor.primary) platform::give_keyboard_to(browser_controller(screen.view));
-  if (!screen.shown) {
-    screen.shown = true;
-    screen.events.shown();
-  }
+bool is_current(const SaverScreen& screen, const ScreenPage& page) {
+  return screen.current.get() == &page;
 }
 
-void on_trouble(SaverScreen& screen, PageTrouble trouble) {
-  const SaverPages& pages = *screen.pages;
-  const bool showing_default = pages.fallback && screen.page == *pages.fallback;
-  const TroubleResponse response = respond_to(trouble, showing_default, screen.replaced);
-  if (!response.line.empty()) std::cerr << response.line << std::endl;
-  if (!response.load_default || !pages.fallback) return;
-  screen.replaced = true;
-  screen.ready_deadline = {};
-  if (response.end_process_first) kill_page_process(screen.view);
-  // Black again until the default saver is ready, as at the start.
-  set_base_colour(screen.view, kBlack);
-  load(screen, *pages.fallback);
-}
-
-void start_ready_deadline(SaverScreen& screen) {
-  screen.ready_deadline = platform::call_after(kReadyBound, [&screen] {
-    run_as_handler([&screen] { on_trouble(screen, PageTrouble::not_ready_in_time); });
+// Closes the page's window and ends its web process on the loop's next
+// turn: it may be the page whose handler runs now.
+void retire(SaverScreen& screen, std::unique_ptr<ScreenPage> page) {
+  if (!page) return;
+  page->ready_deadline = {};
+  screen.retired.push_back(std::move(page));
+  if (screen.retire_soon) return;
+  screen.retire_soon = platform::call_after(std::chrono::milliseconds{0}, [&screen] {
+    run_as_handler([&screen] {
+      auto closing = std::move(screen.retired);
+      screen.retired.clear();
+      screen.retire_soon = {};
+    });
   });
 }
 
-// A fresh copy of the same page first; one that outgrows its memory again
-// soon gives way to the default saver. Black meanwhile, as any replacement.
-void on_outgrown(SaverScreen& screen) {
+void mark_shown(SaverScreen& screen) {
+  if (screen.shown) return;
+  screen.shown = true;
+  screen.events.shown();
+}
+
+// The current page has loaded: show the window; the primary one's page gets
+// the keyboard. The view's own base goes back to white for pages without a
+// background.
+void on_current_ready(SaverScreen& screen, ScreenPage& page) {
+  page.ready_deadline = {};
+  page.ready = true;
+  platform::set_window_alpha(page.window, 255);
+  set_base_colour(page.view, kWhite);
+  if (screen.monitor.primary) platform::give_keyboard_to(browser_controller(page.view));
+  mark_shown(screen);
+}
+
+void on_current_trouble(SaverScreen& screen, ScreenPage& page, PageTrouble trouble) {
   const SaverPages& pages = *screen.pages;
-  const bool showing_default = pages.fallback && screen.page == *pages.fallback;
+  const bool showing_default = pages.fallback && page.address == *pages.fallback;
+  const TroubleResponse response = respond_to(trouble, showing_default, page.replaced);
+  if (!response.line.empty()) std::cerr << response.line << std::endl;
+  if (!response.load_default || !pages.fallback) return;
+  page.replaced = true;
+  page.ready_deadline = {};
+  if (response.end_process_first) kill_page_process(page.view);
+  // Black again until the default saver is ready, as at the start.
+  set_base_colour(page.view, kBlack);
+  load(page, *pages.fallback);
+}
+
+// The page loading off screen failed: it closes, and whatever shows stays.
+void on_incoming_trouble(SaverScreen& screen, PageTrouble trouble) {
+  retire(screen, std::move(screen.incoming));
+  screen.fade = {};
+  if (screen.incoming_loaded) std::exchange(screen.incoming_loaded, nullptr)(trouble);
+}
+
+void on_incoming_ready(SaverScreen& screen, ScreenPage& page) {
+  if (page.ready) return;  // a page may say it more than once
+  page.ready = true;
+  // Waiting for its turn, nobody sees it: it draws nothing meanwhile. When
+  // it turns visible again the engine has its next frame drawn before the
+  // window shows it, so it takes over from a fresh frame of its own rather
+  // than from whatever the view held. Its turn is told on the loop's next
+  // turn, after the engine has seen it hidden.
+  set_drawing(page.view, false);
+  page.ready_deadline = platform::call_after(std::chrono::milliseconds{0}, [&screen] {
+    run_as_handler([&screen] {
+      if (screen.incoming_loaded) std::exchange(screen.incoming_loaded, nullptr)(std::nullopt);
+    });
+  });
+}
+
+void on_ready(SaverScreen& screen, ScreenPage& page) {
+  if (is_current(screen, page)) {
+    on_current_ready(screen, page);
+  } else if (screen.incoming.get() == &page) {
+    on_incoming_ready(screen, page);
+  }
+}
+
+void on_trouble(SaverScreen& screen, ScreenPage& page, PageTrouble trouble) {
+  if (is_current(screen, page)) {
+    on_current_trouble(screen, page, trouble);
+  } else if (screen.incoming.get() == &page) {
+    on_incoming_trouble(screen, trouble);
+  }
+}
+
+// A page whose process outgrew the memory ceiling: on screen, a fresh copy
+// loads off screen and takes over once ready; one that outgrows it again
+// soon gives way to the default saver. Off screen it is a failed page.
+void on_outgrown(SaverScreen& screen, ScreenPage& page) {
+  if (!is_current(screen, page)) {
+    on_trouble(screen, page, PageTrouble::page_process_gone);
+    return;
+  }
+  const bool showing_default = screen.pages->fallback && page.address == *screen.pages->fallback;
   const auto now = std::chrono::steady_clock::now();
   const OutgrownResponse response = respond_to_outgrown(screen.outgrown_at, now, showing_default);
   screen.outgrown_at = now;
   std::cerr << response.line << std::endl;
-  std::string next;
-  if (response.load_default && pages.fallback) {
-    screen.replaced = true;
-    screen.ready_deadline = {};
-    next = *pages.fallback;
+  if (response.load_default) {
+    show_default_saver(screen);
   } else if (response.reload_page) {
-    start_ready_deadline(screen);
-    next = screen.page;
-  } else {
-    return;
+    replace_screen_page(screen, PageRequest{page.address},
+                        [&screen](std::optional<PageTrouble> trouble) {
+                          if (!trouble) return;
+                          std::cerr << "velune: the fresh copy failed as well; the default "
+                                       "screen saver takes its place"
+                                    << std::endl;
+                          show_default_saver(screen);
+                        });
   }
-  set_base_colour(screen.view, kBlack);
-  load(screen, next);
+}
+
+// The screen can be seen as far as its current page's window can.
+void follow_current_page(SaverScreen& screen) {
+  const bool seen = !screen.current || screen.current->seen;
+  if (screen.seen == seen) return;
+  screen.seen = seen;
+  if (screen.seen_changed) screen.seen_changed();
+}
+
+void on_seen(SaverScreen& screen, ScreenPage& page, bool seen) {
+  page.seen = seen;
+  const bool waiting = screen.incoming.get() == &page && page.ready && !page.taking_over;
+  set_drawing(page.view, seen && !waiting);
+  // The outgoing page's window, covered by the one fading in, is no sign.
+  if (is_current(screen, page) && !screen.fade) follow_current_page(screen);
+}
+
+void on_painted(ScreenPage& page) {
+  page.painted_deadline = {};
+  if (page.painted) std::exchange(page.painted, nullptr)();
+}
+
+// Calls `then` once the page has drawn a frame (or kFirstFrameBound later).
+void after_a_frame(ScreenPage& page, std::function<void()> then) {
+  page.painted = std::move(then);
+  page.painted_deadline = platform::call_after(
+      kFirstFrameBound, [&page] { run_as_handler([&page] { on_painted(page); }); });
+  call_page_function(
+      page.view, "requestAnimationFrame",
+      "() => requestAnimationFrame(() => window." + std::string(kPaintedFunction) + "())");
+}
+
+// A window and web view over the screen's monitor, invisible until shown,
+// loading the address, with the screen's handlers.
+std::unique_ptr<ScreenPage> open_page(SaverScreen& screen, const std::string& address, bool muted) {
+  auto made = std::make_unique<ScreenPage>();
+  ScreenPage& page = *made;
+  page.view = create_web_view();
+  page.window = native_window(page.view);
+
+  // Invisible until the page says it is ready, so nothing flashes; what the
+  // view draws meanwhile is black, so the frame that shows first is too.
+  platform::set_window_alpha(page.window, 0);
+  if (screen.host) {
+    screen.embedding = platform::embed_into(page.window, *screen.host);
+    screen.monitor.area = platform::client_area(*screen.host);
+  } else {
+    platform::cover_monitor(page.window, screen.monitor.area);
+  }
+  if (screen.monitor.area.width > 0 && screen.monitor.area.height > 0) {
+    set_size(page.view, screen.monitor.area.width, screen.monitor.area.height);
+  }
+  set_title(page.view, kWindowTitle);
+  set_base_colour(page.view, kBlack);
+  // A saver's page stays inside its window whatever it tries.
+  confine_page(page.view);
+  set_muted(page.view, muted);
+  // Nobody sees a covered window or dark screens: its page stops drawing
+  // until it can be seen again. Each window tells for itself, so a page on
+  // a covered monitor rests while the others draw on. (The watch ends with
+  // the window, which goes before the page.)
+  platform::watch_visibility(page.window,
+                             [&screen, &page](bool seen) { on_seen(screen, page, seen); });
+
+  // The handlers point at the page and the screen, which outlive its view.
+  bind_function(page.view, "ready",
+                [&screen, &page](const BindingCall&) { on_ready(screen, page); });
+  bind_function(page.view, "quit", [&screen](const BindingCall&) { screen.events.quit(); });
+  bind_function(page.view, kPaintedFunction, [&page](const BindingCall&) { on_painted(page); });
+  on_page_failure(page.view, [&screen, &page](PageFailure failure) {
+    if (failure == PageFailure::memory_exceeded) {
+      on_outgrown(screen, page);
+      return;
+    }
+    on_trouble(screen, page,
+               failure == PageFailure::load_failed ? PageTrouble::load_failed
+                                                   : PageTrouble::page_process_gone);
+  });
+  add_input_guard(page.view);
+
+  if (!address.empty()) load(page, address);
+  page.ready_deadline = platform::call_after(kReadyBound, [&screen, &page] {
+    run_as_handler([&screen, &page] { on_trouble(screen, page, PageTrouble::not_ready_in_time); });
+  });
+  return made;
+}
+
+// The incoming page is on screen now; the one it replaced closes.
+void finish_change(SaverScreen& screen) {
+  screen.fade = {};
+  retire(screen, std::move(screen.current));
+  screen.current = std::move(screen.incoming);
+  mark_shown(screen);
+  follow_current_page(screen);
+  if (screen.incoming_loaded) std::exchange(screen.incoming_loaded, nullptr)(std::nullopt);
+}
+
+// The incoming page fades in over the current one, whose sound stops.
+void start_fade(SaverScreen& screen) {
+  if (!screen.incoming || !screen.current) return;
+  ScreenPage& next = *screen.incoming;
+  set_muted(screen.current->view, true);
+  if (screen.monitor.primary) {
+    set_muted(next.view, false);
+    platform::give_keyboard_to(browser_controller(next.view));
+  }
+  screen.fade = platform::fade_in_over(next.window, screen.current->window, kFadeTime, [&screen] {
+    run_as_handler([&screen] { finish_change(screen); });
+  });
 }
 
 }  // namespace
 
 std::unique_ptr<SaverScreen> open_saver_screen(const platform::Monitor& monitor,
-                                               const SaverPages& pages, ScreenEvents events) {
+                                               const SaverPages& pages, ScreenEvents events,
+                                               const std::optional<std::string>& page) {
   auto made = std::make_unique<SaverScreen>();
   SaverScreen& screen = *made;
   screen.monitor = monitor;
   screen.pages = &pages;
   screen.events = std::move(events);
-  screen.view = create_web_view();
-  screen.window = native_window(screen.view);
-
-  // Invisible until the page says it is ready, so nothing flashes; what the
-  // view draws meanwhile is black, so the frame that shows first is too.
-  platform::set_window_alpha(screen.window, 0);
-  platform::cover_monitor(screen.window, monitor.area);
-  set_size(screen.view, monitor.area.width, monitor.area.height);
-  set_title(screen.view, kWindowTitle);
-  set_base_colour(screen.view, kBlack);
-  // A saver's page stays inside its window whatever it tries.
-  confine_page(screen.view);
-  set_muted(screen.view, !monitor.primary);
-  // Nobody sees a covered window or dark screens: its page stops drawing
-  // until it can be seen again. Each window tells for itself, so a page on
-  // a covered monitor rests while the others draw on. (The watch ends with
-  // the window, which goes before the screen.)
-  platform::watch_visibility(screen.window,
-                             [&screen](bool seen) { set_drawing(screen.view, seen); });
-
-  // The handlers point at the screen, which outlives its view.
-  bind_function(screen.view, "ready", [&screen](const BindingCall&) { on_ready(screen); });
-  bind_function(screen.view, "quit", [&screen](const BindingCall&) { screen.events.quit(); });
-  on_page_failure(screen.view, [&screen](PageFailure failure) {
-    if (failure == PageFailure::memory_exceeded) {
-      on_outgrown(screen);
-      return;
-    }
-    on_trouble(screen, failure == PageFailure::load_failed ? PageTrouble::load_failed
-                                                           : PageTrouble::page_process_gone);
-  });
-  add_input_guard(screen.view);
-
-  if (pages.selected) load(screen, *pages.selected);
-  start_ready_deadline(screen);
+  if (page) screen.current = open_page(screen, *page, !monitor.primary);
   return made;
 }
 
-void move_saver_screen(SaverScreen& screen, const platform::Monitor& monitor) {
-  if (!(monitor.area == screen.monitor.area)) {
-    platform::cover_monitor(screen.window, monitor.area);
-    set_size(screen.view, monitor.area.width, monitor.area.height);
+std::unique_ptr<SaverScreen> open_hosted_screen(platform::ForeignWindow host,
+                                                const SaverPages& pages) {
+  auto made = std::make_unique<SaverScreen>();
+  made->host = host;
+  made->monitor.primary = true;
+  made->pages = &pages;
+  made->events = ScreenEvents{[] {}, [] {}};
+  return made;
+}
+
+void show_default_saver(SaverScreen& screen) {
+  screen.fade = {};
+  screen.incoming_loaded = nullptr;
+  retire(screen, std::move(screen.incoming));
+  auto replacement =
+      open_page(screen, screen.pages->fallback.value_or(std::string()), !screen.monitor.primary);
+  replacement->replaced = true;  // no second default after this one
+  // What showed stays until the default saver is ready over it.
+  retire(screen, std::move(screen.current));
+  screen.current = std::move(replacement);
+}
+
+void load_next_page(SaverScreen& screen, const PageRequest& request, PageLoaded loaded) {
+  screen.fade = {};
+  retire(screen, std::move(screen.incoming));
+  screen.incoming_loaded = std::move(loaded);
+  // Quiet until it takes over.
+  screen.incoming = open_page(screen, {}, true);
+  if (request.zoom != 100) set_zoom(screen.incoming->view, request.zoom);
+  load(*screen.incoming, request.address);
+}
+
+void show_next_page(SaverScreen& screen, PageLoaded shown) {
+  if (!screen.incoming || !screen.incoming->ready) return;
+  ScreenPage& next = *screen.incoming;
+  next.taking_over = true;
+  screen.incoming_loaded = std::move(shown);
+  set_drawing(next.view, screen.seen);
+  if (!screen.current || !screen.shown) {
+    set_base_colour(next.view, kWhite);
+    platform::set_window_alpha(next.window, 255);
+    if (screen.monitor.primary) {
+      set_muted(next.view, false);
+      platform::give_keyboard_to(browser_controller(next.view));
+    }
+    finish_change(screen);
+    return;
   }
-  if (monitor.primary != screen.monitor.primary) set_muted(screen.view, !monitor.primary);
+  after_a_frame(next, [&screen] { start_fade(screen); });
+}
+
+void replace_screen_page(SaverScreen& screen, const PageRequest& request, PageLoaded done) {
+  load_next_page(screen, request, [&screen, done](std::optional<PageTrouble> trouble) {
+    if (trouble) {
+      done(trouble);
+      return;
+    }
+    show_next_page(screen, done);
+  });
+}
+
+void move_saver_screen(SaverScreen& screen, const platform::Monitor& monitor) {
+  for (ScreenPage* page : {screen.current.get(), screen.incoming.get()}) {
+    if (page == nullptr) continue;
+    if (!(monitor.area == screen.monitor.area)) {
+      platform::cover_monitor(page->window, monitor.area);
+      set_size(page->view, monitor.area.width, monitor.area.height);
+    }
+  }
+  if (screen.current && monitor.primary != screen.monitor.primary) {
+    set_muted(screen.current->view, !monitor.primary);
+  }
   screen.monitor = monitor;
+}
+
+void kill_page_processes(const SaverScreen& screen) {
+  for (const ScreenPage* page : {screen.current.get(), screen.incoming.get()}) {
+    if (page == nullptr) continue;
+    try {
+      kill_page_process(page->view);
+    } catch (const WebViewError&) {
+      // A view without a window has no page left to end.
+    }
+  }
+  for (const auto& page : screen.retired) {
+    try {
+      kill_page_process(page->view);
+    } catch (const WebViewError&) {
+    }
+  }
 }
 
 }  // namespace velune

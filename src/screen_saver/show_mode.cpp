@@ -2,25 +2,38 @@
 
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "host/process_exit.h"
+#include "screen_saver/rotation_order.h"
 #include "screen_saver/saver_screen.h"
 #include "screen_saver/screen_cover.h"
+#include "screen_saver/screen_rotation.h"
 #include "screen_saver/user_activity.h"
 #include "settings/config_file.h"
+#include "settings/rotation_file.h"
 
 namespace velune {
 
 namespace {
 
+// One monitor's screen, and its way through the rotation when the run has
+// one.
+struct ShowScreen {
+  std::unique_ptr<SaverScreen> screen;
+  // Last, so it goes first: it points at the screen.
+  std::unique_ptr<ScreenRotation> rotation;
+};
+
 struct ShowRun {
   SaverPages pages;
+  std::optional<RotationPlan> rotation;  // nothing: the selected page on every monitor
   ActivityWatch activity;
   platform::Subscription input_watch;
   platform::Subscription monitor_watch;
   // Last, so they go first: they point at the pages and the activity.
-  std::vector<std::unique_ptr<SaverScreen>> screens;
+  std::vector<ShowScreen> screens;
 };
 
 ScreenRect rect_of(const platform::Area& area) {
@@ -46,13 +59,7 @@ ActivityKind kind_of(platform::InputKind kind) {
 // Ends the process at once with status 0. The pages' processes go first: a
 // hung page's would outlive the program.
 [[noreturn]] void end_run(const ShowRun& run) {
-  for (const auto& screen : run.screens) {
-    try {
-      kill_page_process(screen->view);
-    } catch (const WebViewError&) {
-      // A view without a window has no page left to end.
-    }
-  }
+  for (const ShowScreen& shown : run.screens) kill_page_processes(*shown.screen);
   quit_process_now();
 }
 
@@ -67,22 +74,37 @@ void on_input(ShowRun& run, const platform::UserInput& input) {
 void cover(ShowRun& run, const std::vector<platform::Monitor>& monitors) {
   if (monitors.empty()) return;
   std::vector<ScreenRect> covered;
-  for (const auto& screen : run.screens) covered.push_back(rect_of(screen->monitor.area));
+  for (const ShowScreen& shown : run.screens) {
+    covered.push_back(rect_of(shown.screen->monitor.area));
+  }
   std::vector<ScreenRect> wanted;
-  for (const platform::Monitor& monitor : monitors) wanted.push_back(rect_of(monitor.area));
+  std::optional<std::size_t> primary;
+  for (const platform::Monitor& monitor : monitors) {
+    if (monitor.primary) primary = wanted.size();
+    wanted.push_back(rect_of(monitor.area));
+  }
+  const std::vector<std::size_t> ranks = rotation_ranks(wanted, primary);
 
   const auto plan = plan_cover(covered, wanted);
-  std::vector<std::unique_ptr<SaverScreen>> next;
+  std::vector<ShowScreen> next;
   for (std::size_t index = 0; index < monitors.size(); ++index) {
     if (const auto kept = plan[index]) {
-      move_saver_screen(*run.screens[*kept], monitors[index]);
+      move_saver_screen(*run.screens[*kept].screen, monitors[index]);
       next.push_back(std::move(run.screens[*kept]));
-    } else {
-      next.push_back(open_saver_screen(
-          monitors[index], run.pages,
-          ScreenEvents{[&run] { saver_shown(run.activity, ActivityClock::now()); },
-                       [&run] { end_run(run); }}));
+      continue;
     }
+    ScreenEvents events{[&run] { saver_shown(run.activity, ActivityClock::now()); },
+                        [&run] { end_run(run); }};
+    ShowScreen opened;
+    if (run.rotation) {
+      // The rotation's first page loads off screen like any other.
+      opened.screen = open_saver_screen(monitors[index], run.pages, std::move(events), {});
+      opened.rotation = start_screen_rotation(*run.rotation, *opened.screen, ranks[index]);
+    } else {
+      opened.screen =
+          open_saver_screen(monitors[index], run.pages, std::move(events), run.pages.selected);
+    }
+    next.push_back(std::move(opened));
   }
   run.screens = std::move(next);  // those left out close
 }
@@ -92,6 +114,9 @@ void cover(ShowRun& run, const std::vector<platform::Monitor>& monitors) {
 void run_show_mode() {
   ShowRun run;
   run.pages = choose_saver_pages(load_config().selected_uri);
+  if (Rotation rotation = load_rotation(); rotation_in_use(rotation)) {
+    run.rotation = plan_rotation(std::move(rotation));
+  }
 
   const platform::Point pointer = platform::pointer_position().value_or(platform::Point{});
   run.activity = start_watching(ActivityClock::now(), ScreenPoint{pointer.x, pointer.y});

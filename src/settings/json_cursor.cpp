@@ -172,6 +172,29 @@ std::optional<std::string> JsonCursor::read_string() {
   return std::nullopt;
 }
 
+std::optional<bool> JsonCursor::read_boolean() {
+  if (skip_literal(*this, "true")) return true;
+  if (skip_literal(*this, "false")) return false;
+  return std::nullopt;
+}
+
+std::optional<long long> JsonCursor::read_integer(long long min, long long max) {
+  const std::size_t start = position;
+  if (!skip_number(*this)) return std::nullopt;
+  const std::string_view number = text.substr(start, position - start);
+  if (number.find_first_of(".eE") != std::string_view::npos) return std::nullopt;
+  const bool negative = number.front() == '-';
+  // Beyond any bound a stored file uses, and short of overflowing.
+  constexpr std::size_t kMostDigits = 15;
+  const std::string_view digits = number.substr(negative ? 1 : 0);
+  if (digits.size() > kMostDigits) return std::nullopt;
+  long long value = 0;
+  for (const char digit : digits) value = value * 10 + (digit - '0');
+  if (negative) value = -value;
+  if (value < min || value > max) return std::nullopt;
+  return value;
+}
+
 bool JsonCursor::skip_value() {
   std::vector<OpenContainer> open;
   for (;;) {

@@ -29,6 +29,13 @@ struct JsonCursor {
   // a surrogate escape without its partner.
   std::optional<std::string> read_string();
 
+  // "true" or "false" at the cursor.
+  std::optional<bool> read_boolean();
+
+  // A number at the cursor written as an integer (no fraction, no exponent)
+  // from min to max; nothing for any other value.
+  std::optional<long long> read_integer(long long min, long long max);
+
   // Checks and passes over any one value. Objects in it must not hold a key
   // twice. Nesting has no limit (no recursion).
   bool skip_value();

@@ -5,7 +5,7 @@
  * "Extension" below: a base colour, a page kept inside its window, website
  * data that lasts, a title that follows the page, several windows in one
  * loop, muting, word of a page that failed, drawing without GPU
- * compositing, and a page that stops drawing while nobody sees it. This
+ * compositing, a page that stops drawing while nobody sees it, and zoom. This
  * tree has one backend behind the header, GTK 3 with WebKitGTK 4.1; nothing
  * of it shows through the header.
  *
@@ -200,6 +200,13 @@ webview_error_t webview_set_gpu_compositing(webview_t w, int enabled);
  * go on. drawing != 0 lets it draw again, from a fresh frame. Views start
  * drawing. */
 webview_error_t webview_set_drawing(webview_t w, int drawing);
+
+/* Extension: scales the view's pages as a browser's zoom does (text,
+ * images and layout alike; the page lays itself out for a viewport of the
+ * view's size divided by the factor), for pages made for another screen
+ * size. 1.0 is the page's own size; views start there. A factor that is
+ * not positive and finite gives WEBVIEW_ERROR_INVALID_ARGUMENT. */
+webview_error_t webview_set_zoom(webview_t w, double factor);
 
 /* Loads the page at the address (any scheme the engine knows) or at an
  * absolute file path. A data: address is read here and its document handed

@@ -9,6 +9,7 @@
 #include <sys/random.h>
 #include <webkit2/webkit2.h>
 
+#include <cmath>
 #include <csignal>
 #include <cstdint>
 #include <map>
@@ -576,6 +577,14 @@ webview_error_t webview_set_drawing(webview_t w, int drawing) {
   // visibility away. Child visibility unmaps it while the window keeps its
   // size and layout, and maps it again with the window.
   gtk_widget_set_child_visible(GTK_WIDGET(instance->view), drawing != 0 ? TRUE : FALSE);
+  return WEBVIEW_ERROR_OK;
+}
+
+webview_error_t webview_set_zoom(webview_t w, double factor) {
+  const Instance* instance = instance_of(w);
+  if (const auto status = check_usable(instance); status != WEBVIEW_ERROR_OK) return status;
+  if (!(factor > 0.0) || !std::isfinite(factor)) return WEBVIEW_ERROR_INVALID_ARGUMENT;
+  webkit_web_view_set_zoom_level(instance->view, factor);
   return WEBVIEW_ERROR_OK;
 }
 

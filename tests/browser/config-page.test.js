@@ -1,5 +1,5 @@
 // The built configuration page in Chromium, loaded exactly as the program
-// loads it: one file, through a percent-encoded data: address, with the five
+// loads it: one file, through a percent-encoded data: address, with the
 // functions of the configuration window bound before its script runs.
 import assert from "node:assert/strict";
 import { mkdirSync } from "node:fs";
@@ -41,7 +41,13 @@ async function until(condition, what) {
 // Opens the page in a 640 x 480 window. The bound functions record their
 // calls; choose and save answer as given, quit never answers (the process
 // would be gone). Every request other than the data: address is recorded.
-async function openConfigPage({ locale = "en-US", colorScheme = "light", saveReply = "success", chooseReply = "" } = {}) {
+async function openConfigPage({
+  locale = "en-US",
+  colorScheme = "light",
+  saveReply = "success",
+  saveRotationReply = "success",
+  chooseReply = "",
+} = {}) {
   const context = await browser.newContext({ viewport: { width: 640, height: 480 }, locale, colorScheme });
   const page = await context.newPage();
   const calls = [];
@@ -51,8 +57,13 @@ async function openConfigPage({ locale = "en-US", colorScheme = "light", saveRep
     if (!request.url().startsWith("data:")) requests.push(request.url());
   });
   page.on("pageerror", (error) => errors.push(error.message));
-  const replies = { choose: () => chooseReply, save: () => saveReply, quit: () => new Promise(() => {}) };
-  for (const name of ["ready", "setTitle", "choose", "quit", "save"]) {
+  const replies = {
+    choose: () => chooseReply,
+    save: () => saveReply,
+    saveRotation: () => saveRotationReply,
+    quit: () => new Promise(() => {}),
+  };
+  for (const name of ["ready", "setTitle", "choose", "quit", "save", "saveRotation"]) {
     await page.exposeFunction(name, (...args) => {
       calls.push({ name, args });
       return replies[name]?.();
@@ -64,10 +75,22 @@ async function openConfigPage({ locale = "en-US", colorScheme = "light", saveRep
   return { context, page, calls, called, requests, errors };
 }
 
-// What the window's ready handler does: run the call with the JSON text
+const EMPTY_ROTATION = { enabled: false, order: "listed", monitors: "same", pages: [] };
+const ROTATION = {
+  enabled: true,
+  order: "shuffled",
+  monitors: "each",
+  pages: [
+    { uri: CLOCK.uri, seconds: 300, zoom: 125 },
+    { uri: BUILTIN.uri, seconds: 60, zoom: 100 },
+    { uri: AQUARIUM.uri, seconds: 0, zoom: 100 },
+  ],
+};
+
+// What the window's ready handler does: run the calls with the JSON text
 // standing in the script as an object literal.
-async function loadConfig(page, config = CONFIG) {
-  await page.evaluate(`window.loadConfig(${JSON.stringify(config)})`);
+async function loadConfig(page, config = CONFIG, rotation = EMPTY_ROTATION) {
+  await page.evaluate(`window.loadConfig(${JSON.stringify(config)}); window.loadRotation(${JSON.stringify(rotation)})`);
   await page.getByRole("grid").waitFor();
 }
 
@@ -109,10 +132,13 @@ describe("configuration page in Chromium", () => {
     }
   });
 
-  test("keyboard: Down moves, Space selects, Right enters the remove button, Left and Down leave it", async () => {
+  test("keyboard: the tabs, then Down moves, Space selects, Right enters the remove button, Left and Down leave it", async () => {
     const { context, page, called } = await openConfigPage();
     try {
       await loadConfig(page);
+      // The tabs come first, then the list.
+      await page.keyboard.press("Tab");
+      assert.equal(await focused(page), "tab:Screen savers");
       await page.keyboard.press("Tab");
       assert.equal(await focused(page), `row:${BUILTIN.name}`);
       await page.keyboard.press("ArrowDown");
@@ -198,6 +224,85 @@ async function assertEventually(check, what) {
   }
 }
 
+describe("rotation view in Chromium", () => {
+  test("a rotation built with pointer and keyboard is saved after the configuration; the view fits the window", async () => {
+    const { context, page, calls, called, errors } = await openConfigPage();
+    try {
+      await loadConfig(page);
+      await page.getByRole("tab", { name: "Rotation" }).click();
+      await page.getByRole("switch", { name: "Show several pages in turn" }).click();
+      await page.getByRole("combobox", { name: "Monitors" }).selectOption("each");
+      const choice = page.getByRole("combobox", { name: "Page to add" });
+      for (const source of [CLOCK, AQUARIUM]) {
+        await choice.selectOption(source.uri);
+        await page.getByRole("button", { name: "Add to rotation" }).click();
+      }
+      const seconds = page.getByRole("spinbutton", { name: `Seconds ${CLOCK.name}` });
+      await seconds.fill("90");
+      await seconds.press("Tab");
+      // Arrow Up on the zoom steps it by five.
+      const zoom = page.getByRole("spinbutton", { name: `Zoom % ${AQUARIUM.name}` });
+      await zoom.focus();
+      await page.keyboard.press("ArrowUp");
+      await page.getByRole("checkbox", { name: `Stays ${AQUARIUM.name}` }).check();
+      await page.getByRole("button", { name: `Move up ${AQUARIUM.name}` }).click();
+
+      // Every control of a row lies inside the window, right of the name.
+      const row = page.getByRole("listitem", { name: CLOCK.name });
+      const rowBox = await row.boundingBox();
+      for (const control of await row.getByRole("button").all()) {
+        const box = await control.boundingBox();
+        assert.ok(box.x + box.width <= 640 - 20, "a button of the row runs off the window");
+      }
+      assert.ok(rowBox.x >= 20 && rowBox.x + rowBox.width <= 640 - 20);
+
+      await page.getByRole("button", { name: "Save and close" }).click();
+      await until(() => called("quit").length === 1, "quit");
+      assert.deepEqual(
+        calls.map((call) => call.name).filter((name) => name.startsWith("save") || name === "quit"),
+        ["save", "saveRotation", "quit"],
+      );
+      assert.deepEqual(called("saveRotation"), [
+        [
+          JSON.stringify({
+            enabled: true,
+            order: "listed",
+            monitors: "each",
+            pages: [
+              { uri: AQUARIUM.uri, seconds: 0, zoom: 105 },
+              { uri: CLOCK.uri, seconds: 90, zoom: 100 },
+            ],
+          }),
+        ],
+      ]);
+      assert.deepEqual(errors, []);
+    } finally {
+      await context.close();
+    }
+  });
+
+  test("removing a source from the list takes it out of the rotation", async () => {
+    const { context, page, called } = await openConfigPage();
+    try {
+      await loadConfig(page, CONFIG, ROTATION);
+      await page.getByRole("button", { name: `Remove ${CLOCK.name}` }).click();
+      await page.getByRole("tab", { name: "Rotation" }).click();
+      assert.deepEqual(
+        await page.getByRole("listitem").evaluateAll((rows) => rows.map((row) => row.getAttribute("aria-label"))),
+        [BUILTIN.name, AQUARIUM.name],
+      );
+      await page.getByRole("button", { name: "Save and close" }).click();
+      await until(() => called("saveRotation").length === 1, "saveRotation");
+      assert.deepEqual(
+        JSON.parse(called("saveRotation")[0][0]).pages.map((entry) => entry.uri),
+        [BUILTIN.uri, AQUARIUM.uri],
+      );
+    } finally {
+      await context.close();
+    }
+  });
+});
+
 describe("screenshots", () => {
   for (const colorScheme of ["light", "dark"]) {
     for (const locale of ["en-US", "zh-CN"]) {
@@ -218,6 +323,14 @@ describe("screenshots", () => {
           const field = page.getByRole("textbox");
           await assertEventually(async () => (await field.inputValue()) === AQUARIUM.uri, "the chosen path");
           await page.screenshot({ path: join(SCREENSHOTS, `${name}-dialog.png`) });
+          await page.keyboard.press("Escape");
+          await page.getByRole("dialog").waitFor({ state: "detached" });
+
+          await page.evaluate(`window.loadRotation(${JSON.stringify(ROTATION)})`);
+          await page.getByRole("tab", { name: chinese ? "轮播" : "Rotation" }).click();
+          await page.getByRole("listitem").first().waitFor();
+          await page.mouse.move(0, 0);
+          await page.screenshot({ path: join(SCREENSHOTS, `${name}-rotation.png`) });
         } finally {
           await context.close();
         }

@@ -12,10 +12,14 @@ import {
   Input,
   List,
   ListItem,
+  Tab,
+  TabList,
   Text,
   mergeClasses,
 } from "@fluentui/react-components";
 import { DeleteFilled, DeleteRegular, bundleIcon } from "@fluentui/react-icons";
+import { emptyRotation, rotationText, withoutSource } from "./rotation.js";
+import { RotationView } from "./rotation-view.jsx";
 import { chooseLanguage } from "./strings.js";
 import { chooseTheme } from "./theme.js";
 import { useStyles } from "./styles.js";
@@ -33,8 +37,10 @@ function withKeys(sources, list) {
   });
 }
 
-// The whole configuration page. The window answers ready() by calling
-// window.loadConfig with the configuration; until then nothing is drawn.
+// The whole configuration page: the list of sources and, under a second tab,
+// the rotation. The window answers ready() by calling window.loadConfig with
+// the configuration, then window.loadRotation with the rotation; until the
+// configuration comes nothing is drawn.
 export function ConfigPage() {
   const [language] = useState(() => chooseLanguage(navigator.language));
   const [theme] = useState(() => chooseTheme(window));
@@ -44,6 +50,8 @@ export function ConfigPage() {
   const [config, setConfig] = useState(null);
   const [selectedUri, setSelectedUri] = useState("");
   const [newSourceText, setNewSourceText] = useState("");
+  const [rotation, setRotation] = useState(emptyRotation);
+  const [tab, setTab] = useState("sources");
 
   // Strict mode runs effects twice; the window must hear ready and setTitle once.
   // A layout effect runs as the first render is committed, not after the
@@ -57,6 +65,10 @@ export function ConfigPage() {
       console.log("loadConfig", `${view.builtin_sources.length} built-in, ${view.custom_sources.length} custom`);
       setConfig(view);
       setSelectedUri(view.selected_uri);
+    };
+    window.loadRotation = (stored) => {
+      console.log("loadRotation", `${stored.pages.length} pages`);
+      setRotation(stored);
     };
     if (announced.current) return;
     announced.current = true;
@@ -81,6 +93,8 @@ export function ConfigPage() {
       custom_sources: current.custom_sources.filter((source) => source.uri !== uri),
     }));
     if (selectedUri === uri) setSelectedUri("");
+    const remaining = [...config.builtin_sources, ...config.custom_sources.filter((source) => source.uri !== uri)];
+    setRotation((current) => withoutSource(current, uri, remaining));
   };
 
   const add = () => {
@@ -99,7 +113,10 @@ export function ConfigPage() {
     // Built-in sources are the program's own and are not sent back.
     const record = { custom_sources: config.custom_sources, selected_uri: selectedUri };
     const reply = await window.save(JSON.stringify(record));
-    if (reply === "success") window.quit();
+    if (reply !== "success") return;
+    // Both files or, on a failure, the window stays for another try.
+    const rotationReply = await window.saveRotation(rotationText(rotation));
+    if (rotationReply === "success") window.quit();
   };
 
   const item = (source, key, removable) => (
@@ -122,51 +139,72 @@ export function ConfigPage() {
     </ListItem>
   );
 
+  const sourceList = (
+    <List
+      className={styles.list}
+      selectionMode="single"
+      navigationMode="composite"
+      selectedItems={[selectedUri]}
+      onSelectionChange={select}
+    >
+      {withKeys(config.builtin_sources, "builtin").map(([source, key]) => item(source, key, false))}
+      {withKeys(config.custom_sources, "custom").map(([source, key]) => item(source, key, true))}
+    </List>
+  );
+
+  const addDialog = (
+    <Dialog onOpenChange={() => setNewSourceText("")}>
+      <DialogTrigger disableButtonEnhancement>
+        <Button>{strings.add_custom_screen_saver}</Button>
+      </DialogTrigger>
+      <DialogSurface>
+        <DialogBody>
+          <DialogTitle>{strings.add_custom_screen_saver}</DialogTitle>
+          <DialogContent>
+            <div className={styles.inputGroup}>
+              <Input
+                className={styles.input}
+                placeholder={strings.uri_placeholder}
+                value={newSourceText}
+                onChange={(_event, data) => setNewSourceText(data.value)}
+              />
+              <Button onClick={chooseFile}>{strings.choose_file}</Button>
+            </div>
+          </DialogContent>
+          <DialogActions>
+            <DialogTrigger disableButtonEnhancement>
+              <Button appearance="secondary">{strings.cancel}</Button>
+            </DialogTrigger>
+            <DialogTrigger disableButtonEnhancement>
+              <Button appearance="primary" onClick={add}>
+                {strings.add}
+              </Button>
+            </DialogTrigger>
+          </DialogActions>
+        </DialogBody>
+      </DialogSurface>
+    </Dialog>
+  );
+
   return (
     <FluentProvider theme={theme}>
       <div className={styles.container}>
-        <List
-          className={styles.list}
-          selectionMode="single"
-          navigationMode="composite"
-          selectedItems={[selectedUri]}
-          onSelectionChange={select}
-        >
-          {withKeys(config.builtin_sources, "builtin").map(([source, key]) => item(source, key, false))}
-          {withKeys(config.custom_sources, "custom").map(([source, key]) => item(source, key, true))}
-        </List>
+        <TabList selectedValue={tab} onTabSelect={(_event, data) => setTab(data.value)}>
+          <Tab value="sources">{strings.tab_sources}</Tab>
+          <Tab value="rotation">{strings.tab_rotation}</Tab>
+        </TabList>
+        {tab === "sources" ? (
+          sourceList
+        ) : (
+          <RotationView
+            rotation={rotation}
+            setRotation={setRotation}
+            sources={[...config.builtin_sources, ...config.custom_sources]}
+            strings={strings}
+          />
+        )}
         <div className={styles.footer}>
-          <Dialog onOpenChange={() => setNewSourceText("")}>
-            <DialogTrigger disableButtonEnhancement>
-              <Button>{strings.add_custom_screen_saver}</Button>
-            </DialogTrigger>
-            <DialogSurface>
-              <DialogBody>
-                <DialogTitle>{strings.add_custom_screen_saver}</DialogTitle>
-                <DialogContent>
-                  <div className={styles.inputGroup}>
-                    <Input
-                      className={styles.input}
-                      placeholder={strings.uri_placeholder}
-                      value={newSourceText}
-                      onChange={(_event, data) => setNewSourceText(data.value)}
-                    />
-                    <Button onClick={chooseFile}>{strings.choose_file}</Button>
-                  </div>
-                </DialogContent>
-                <DialogActions>
-                  <DialogTrigger disableButtonEnhancement>
-                    <Button appearance="secondary">{strings.cancel}</Button>
-                  </DialogTrigger>
-                  <DialogTrigger disableButtonEnhancement>
-                    <Button appearance="primary" onClick={add}>
-                      {strings.add}
-                    </Button>
-                  </DialogTrigger>
-                </DialogActions>
-              </DialogBody>
-            </DialogSurface>
-          </Dialog>
+          {tab === "sources" && addDialog}
           <Button onClick={() => window.quit()}>{strings.cancel}</Button>
           <Button appearance="primary" onClick={save}>
             {strings.save}

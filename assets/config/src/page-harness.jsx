@@ -19,8 +19,8 @@ export function colorScheme(dark) {
   }));
 }
 
-// Starts the page as the window does: the five bound functions exist before
-// the page's script runs. Returns the mocks for the test to inspect.
+// Starts the page as the window does: the bound functions exist before the
+// page's script runs. Returns the mocks for the test to inspect.
 export function startPage({ language = "en-US", matchMedia, calls = {} } = {}) {
   vi.spyOn(navigator, "language", "get").mockReturnValue(language);
   if (matchMedia) window.matchMedia = matchMedia;
@@ -30,6 +30,7 @@ export function startPage({ language = "en-US", matchMedia, calls = {} } = {}) {
     setTitle: vi.fn(),
     choose: vi.fn(async () => ""),
     save: vi.fn(async () => "success"),
+    saveRotation: vi.fn(async () => "success"),
     quit: vi.fn(),
     ...calls,
   };
@@ -45,6 +46,10 @@ export function startPage({ language = "en-US", matchMedia, calls = {} } = {}) {
 
 export function loadConfig(config) {
   act(() => window.loadConfig(config));
+}
+
+export function loadRotation(rotation) {
+  act(() => window.loadRotation(rotation));
 }
 
 // After the add dialog closes, Fluent keeps the page aria-hidden for a moment;

@@ -2,39 +2,25 @@
 // Simplified Chinese. WebKitGTK gives the page the process's locale as
 // navigator.language (LANG=zh_CN.UTF-8 gives "zh-CN" once that locale is
 // installed) and the GTK theme's preference as prefers-color-scheme
-// (GTK_THEME=Adwaita:dark). The screenshots, config-window-<look>.png,
-// are the README's (docs/screenshots). In each look the labels of the
-// footer's buttons and the names of the entries sit in the middle of their
-// boxes, as measured on the screen.
+// (GTK_THEME=Adwaita:dark). The screenshots, config-window-<look>.png and
+// config-window-rotation-<look>.png, are the README's (docs/screenshots). In
+// each look the labels of the buttons and the names of the entries and of
+// the rotation's pages sit in the middle of their boxes, as measured on the
+// screen.
 #include <cstdlib>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 #include <utility>
 
-#include "config_window/support.h"
+#include "config_window/look_support.h"
 
 namespace velune::e2e {
 namespace {
 
-constexpr Rgb kDarkBrandBlue{0x11, 0x5E, 0xA3};  // primary buttons, web dark theme
-
 int brightness(Rgb colour) {
   return (colour.red + colour.green + colour.blue) / 3;
 }
-
-struct Look {
-  const char* name;
-  bool dark;
-  bool chinese;
-  const char* title;  // as the page sets it
-};
-constexpr Look kLooks[] = {
-    {"light-en", false, false, "Velune Configuration"},
-    {"dark-en", true, false, "Velune Configuration"},
-    {"light-zh", false, true, "Velune \xE8\xAE\xBE\xE7\xBD\xAE"},  // "Velune 设置"
-    {"dark-zh", true, true, "Velune \xE8\xAE\xBE\xE7\xBD\xAE"},
-};
 
 // How far a text's ink sits below the middle of its box, in half pixels
 // (negative: above): the space above it less the space below it. An ink of
@@ -56,66 +42,10 @@ std::string where(const Box& box, const Box& ink) {
 // glyph, not the faint edge of its anti-aliasing).
 constexpr int kInkTolerance = 40;
 
-class ConfigWindowLookTest : public ConfigWindowTest {
- protected:
-  // The Chinese locale, compiled into a folder of the test's own (LOCPATH)
-  // so that the machine's locale list stays as it is.
-  static void SetUpTestSuite() {
-    locales_ = std::make_unique<TempDir>("velune-locales");
-    const std::string command = "localedef -i zh_CN -f UTF-8 '" +
-                                (locales_->path() / "zh_CN.UTF-8").string() + "' >/dev/null 2>&1";
-    locale_ready_ = std::system(command.c_str()) == 0;
-  }
-  static void TearDownTestSuite() { locales_.reset(); }
-
-  // Starts the window in the look and waits for its page, with the pointer
-  // off the window: no entry or button is hovered.
-  void open_in(const Look& look) {
-    std::map<std::string, std::string> environment;
-    if (look.dark) environment["GTK_THEME"] = "Adwaita:dark";
-    if (look.chinese) {
-      environment["LANG"] = "zh_CN.UTF-8";
-      environment["LOCPATH"] = locales_->path().string();
-    }
-    primary = look.dark ? kDarkBrandBlue : kBrandBlue;
-    start({"/c"}, environment);
-    wait_for_window();
-    wait_for_page();
-    x->move_pointer_to(0, 0);
-  }
-
-  // An entry's box shows only while the entry is hovered or selected: the
-  // pointer rests in the entry's left padding (clear of its text) until the
-  // entry's colour has settled. Gives the box and the picture it is in.
-  struct Hovered {
-    Box box;
-    Image image;
-  };
-  Hovered hover_row(int row) {
-    x->move_pointer_to(window.root_x + 24, window.root_y + row_center_y(row));
-    Image image = shot();
-    const bool settled = wait_until([&] {
-      pause_for(milliseconds{100});
-      Image now = shot();
-      const bool same = now == image;
-      image = std::move(now);
-      return same && row_background(image, row) != page_colour(image);
-    });
-    if (!settled)
-      throw std::runtime_error("entry " + std::to_string(row) + " never showed hovered");
-    const Box around{0, row_center_y(row) - 30, window.width, 60};
-    const auto box = largest_patch(image, row_background(image, row), 2, around);
-    if (!box) throw std::runtime_error("no box for entry " + std::to_string(row));
-    return {*box, std::move(image)};
-  }
-
-  static inline std::unique_ptr<TempDir> locales_;
-  static inline bool locale_ready_ = false;
-};
-
 TEST_F(ConfigWindowLookTest, FollowsTheLocaleAndTheThemePreference) {
   ASSERT_TRUE(locale_ready_) << "localedef could not build zh_CN.UTF-8 (Debian: locales)";
   write_config(fixture("two-sources.json"));
+  home_.write(std::filesystem::path("velune") / "rotation.json", fixture("rotation-built.json"));
   for (const Look& look : kLooks) {
     SCOPED_TRACE(look.name);
     open_in(look);
@@ -140,6 +70,18 @@ TEST_F(ConfigWindowLookTest, FollowsTheLocaleAndTheThemePreference) {
     }
     EXPECT_EQ(row_background(image, 2), page);
 
+    // The rotation's view, with the stored rotation's two pages.
+    open_rotation_view(look);
+    const auto pages_shown = [&] {
+      const Image now = shot();
+      return pixels_unlike(now, Box{28, kPageRowsY[1] - 8, 40, 16}, page_colour(now), 60) > 10;
+    };
+    ASSERT_TRUE(wait_until(pages_shown)) << program_log();
+    pause_for(milliseconds{500});
+    const Image rotation = shot();
+    save_png(rotation, std::string("config-window-rotation-") + look.name);
+    EXPECT_EQ(page_colour(rotation), page);
+
     x->request_close(window.id);
     EXPECT_EQ(program->wait_for_exit(), exited_with(0)) << program_log();
   }
@@ -150,9 +92,35 @@ TEST_F(ConfigWindowLookTest, FollowsTheLocaleAndTheThemePreference) {
 // the button's border or the entry's background. The fonts the page names
 // decide where the baseline falls in the line; the locale's default font
 // puts it elsewhere.
+// A button's label in the middle of the button: the ink inside the border
+// against the fill, taken in the left padding, clear of the label.
+void expect_label_in_the_middle(const Image& image, const Box& button) {
+  const Box inside{button.x + 2, button.y + 2, button.width - 4, button.height - 4};
+  const Rgb fill = image.pixel(button.x + 2, button.center_y());
+  const auto ink = box_unlike(image, inside, fill, kInkTolerance);
+  ASSERT_TRUE(ink) << "no label";
+  EXPECT_LE(std::abs(half_pixels_below_middle(button, *ink)), 1) << where(button, *ink);
+}
+
+// The bordered button whose right edge stands at the right padding, around
+// the row y: its top and bottom borders found along a column inside its
+// right padding, its left border along its top border.
+std::optional<Box> rightmost_button_around(const Image& image, int y, Rgb page) {
+  const int column = image.width - 20 - 8;
+  int top = y;
+  int bottom = y;
+  while (top > 0 && is_near(image.pixel(column, top), page, 24)) --top;
+  while (bottom < image.height - 1 && is_near(image.pixel(column, bottom), page, 24)) ++bottom;
+  for (const Box& run : runs_in_row(image, top, page, 24)) {
+    if (run.right() >= column) return Box{run.x, top, run.width, bottom - top + 1};
+  }
+  return std::nullopt;
+}
+
 TEST_F(ConfigWindowLookTest, TextSitsInTheMiddleOfItsButtonsAndEntries) {
   ASSERT_TRUE(locale_ready_) << "localedef could not build zh_CN.UTF-8 (Debian: locales)";
   write_config(fixture("two-sources.json"));
+  home_.write(std::filesystem::path("velune") / "rotation.json", fixture("rotation-built.json"));
   const char* const labels[] = {"add", "cancel", "save"};
   for (const Look& look : kLooks) {
     SCOPED_TRACE(look.name);
@@ -163,13 +131,7 @@ TEST_F(ConfigWindowLookTest, TextSitsInTheMiddleOfItsButtonsAndEntries) {
     const Image image = shot();
     for (std::size_t i = 0; i < buttons.size(); ++i) {
       SCOPED_TRACE(labels[i]);
-      // Inside the border; the fill is in the left padding, clear of the label.
-      const Box& button = buttons[i];
-      const Box inside{button.x + 2, button.y + 2, button.width - 4, button.height - 4};
-      const Rgb fill = image.pixel(button.x + 2, button.center_y());
-      const auto ink = box_unlike(image, inside, fill, kInkTolerance);
-      ASSERT_TRUE(ink) << "no label";
-      EXPECT_LE(std::abs(half_pixels_below_middle(button, *ink)), 1) << where(button, *ink);
+      expect_label_in_the_middle(image, buttons[i]);
     }
     for (int row = 0; row < 3; ++row) {
       SCOPED_TRACE("entry " + std::to_string(row));
@@ -180,6 +142,33 @@ TEST_F(ConfigWindowLookTest, TextSitsInTheMiddleOfItsButtonsAndEntries) {
       const auto ink = box_unlike(image_of_entry, text, background, kInkTolerance);
       ASSERT_TRUE(ink) << "no name";
       EXPECT_LE(std::abs(half_pixels_below_middle(entry, *ink)), 1) << where(entry, *ink);
+    }
+
+    // The rotation's view: its footer, its add button, its pages' names.
+    open_rotation_view(look);
+    const std::vector<Box> footer = footer_buttons();
+    ASSERT_EQ(footer.size(), 2U) << program_log();
+    pause_for(milliseconds{500});
+    const Image rotation = shot();
+    for (std::size_t i = 0; i < footer.size(); ++i) {
+      SCOPED_TRACE(labels[i + 1]);
+      expect_label_in_the_middle(rotation, footer[i]);
+    }
+    {
+      SCOPED_TRACE("add to rotation");
+      const auto add = rightmost_button_around(rotation, kAddRowY, page_colour(rotation));
+      ASSERT_TRUE(add) << "no add button";
+      EXPECT_GT(add->width, 60);
+      expect_label_in_the_middle(rotation, *add);
+    }
+    for (const int y : kPageRowsY) {
+      SCOPED_TRACE("page at " + std::to_string(y));
+      const auto [row, image_of_row] = hover_rotation_row(y);
+      // The name, left of the time's field.
+      const Box text{28, row.y + 1, 180, row.height - 2};
+      const auto ink = box_unlike(image_of_row, text, image_of_row.pixel(23, y), kInkTolerance);
+      ASSERT_TRUE(ink) << "no name";
+      EXPECT_LE(std::abs(half_pixels_below_middle(row, *ink)), 1) << where(row, *ink);
     }
     x->request_close(window.id);
     EXPECT_EQ(program->wait_for_exit(), exited_with(0)) << program_log();

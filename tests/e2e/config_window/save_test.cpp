@@ -50,6 +50,8 @@ TEST_F(ConfigWindowTest, ShowsTheStoredSourcesAndSavesANewSelectionThatTheScreen
   click(buttons[2]);  // "Save and close"
   ASSERT_EQ(program->wait_for_exit(), exited_with(0)) << program_log();
   EXPECT_EQ(read_config(), fixture(kTwoSourcesTealSelected));
+  // With no rotation stored, the empty one is written beside it.
+  EXPECT_EQ(read_text_file(rotation_path()), fixture("rotation-default.json"));
   EXPECT_EQ(program->standard_output(), fixture("two-sources-teal-selected.stdout"));
 
   // The screen saver now shows the page of the new selection.
@@ -81,7 +83,8 @@ TEST_F(ConfigWindowTest, CancelAndTheCloseButtonLeaveTheFileAsItWas) {
     }
     EXPECT_EQ(program->wait_for_exit(), exited_with(0)) << program_log();
     EXPECT_EQ(read_config(), fixture(kTwoSources));
-    EXPECT_EQ(program->standard_output().find("Saving config"), std::string::npos) << program_log();
+    EXPECT_FALSE(std::filesystem::exists(rotation_path()));
+    EXPECT_EQ(program->standard_output().find("Saving"), std::string::npos) << program_log();
   }
 }
 
@@ -129,7 +132,8 @@ TEST_F(ConfigWindowTest, ARefusedFileShowsTheDefaultsAndASaveKeepsItAsideAndWrit
   }
 }
 
-// Tab reaches the list, Down moves between entries, Space selects.
+// Tab reaches the tabs, then the list; Down moves between entries, Space
+// selects.
 TEST_F(ConfigWindowTest, TheKeyboardMovesThroughTheListAndSpaceSelects) {
   write_config(fixture(kTwoSources));
   start();
@@ -139,6 +143,7 @@ TEST_F(ConfigWindowTest, TheKeyboardMovesThroughTheListAndSpaceSelects) {
   rest_pointer();
   ASSERT_TRUE(wait_for_selected_row(1));
 
+  keyboard->tap("Tab");
   keyboard->tap("Tab");
   keyboard->tap("Down");
   keyboard->tap("Down");

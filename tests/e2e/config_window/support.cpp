@@ -141,9 +141,15 @@ Process& ConfigWindowTest::start(std::vector<std::string> arguments,
                                  std::map<std::string, std::string> environment,
                                  const std::filesystem::path& working_folder) {
   // The page follows the locale and the GTK theme: pin both unless the test
-  // asks for others, so that a tester's own settings change nothing.
-  const std::pair<const char*, const char*> pinned[] = {
-      {"LANG", "C.UTF-8"}, {"LC_ALL", ""}, {"LANGUAGE", ""}, {"GTK_THEME", "Adwaita"}};
+  // asks for others, so that a tester's own settings change nothing. The
+  // test's X server has no input-method server, and in a Chinese locale GTK
+  // would pick XIM and hold the keys back: GTK's own simple input method
+  // passes them on, as an input-method server would.
+  const std::pair<const char*, const char*> pinned[] = {{"LANG", "C.UTF-8"},
+                                                        {"LC_ALL", ""},
+                                                        {"LANGUAGE", ""},
+                                                        {"GTK_THEME", "Adwaita"},
+                                                        {"GTK_IM_MODULE", "gtk-im-context-simple"}};
   for (const auto& [name, value] : pinned) environment.try_emplace(name, value);
   environment["XDG_CONFIG_HOME"] = home_.path().string();
 

@@ -70,6 +70,7 @@ class ConfigWindowTest : public DisplayTest {
   std::filesystem::path config_path() const { return home_.path() / "velune" / "config.json"; }
   void write_config(std::string_view text) const;
   std::string read_config() const { return read_text_file(config_path()); }
+  std::filesystem::path rotation_path() const { return home_.path() / "velune" / "rotation.json"; }
 
   // Starts velune with the arguments, the test's configuration folder and
   // the extra environment, in `working_folder` when one is given (the file
@@ -92,7 +93,8 @@ class ConfigWindowTest : public DisplayTest {
   Rgb page_colour(const Image& image) const { return image.pixel(8, window.height / 2); }
 
   // Entries of the list, from the top (0 is the first).
-  static int row_center_y(int row) { return 40 + 40 * row; }
+  // Below the tabs (the first entry 92 pixels down), 40 pixels apart.
+  static int row_center_y(int row) { return 92 + 40 * row; }
   Rgb row_background(const Image& image, int row) const;
   bool row_has_text(const Image& image, int row) const;
   bool row_has_remove_button(const Image& image, int row) const;

@@ -66,5 +66,44 @@ TEST(AnswerSave, RefusesWithoutPrintingOrStoring) {
   }
 }
 
+TEST(AnswerSaveRotation, StoresAnAcceptableRotationAndRefusesOthersSilently) {
+  const Rotation expected{true, RotationOrder::listed, RotationMonitors::each, {{"a", 0, 150}}};
+  const struct {
+    std::string_view request;
+    bool save_succeeds;
+    std::string_view answer;
+    std::vector<Rotation> saved;
+  } cases[] = {
+      {R"(["{\"enabled\":true,\"monitors\":\"each\",\"pages\":[{\"uri\":\"a\",\"seconds\":0,\"zoom\":150}]}"])",
+       true,
+       "success",
+       {expected}},
+      {R"(["{\"enabled\":true,\"monitors\":\"each\",\"pages\":[{\"uri\":\"a\",\"seconds\":0,\"zoom\":150}]}"])",
+       false,
+       "failed",
+       {expected}},
+      // A time of 1 second, a configuration in place of a rotation, no text.
+      {R"(["{\"enabled\":true,\"pages\":[{\"uri\":\"a\",\"seconds\":1}]}"])", true, "failed", {}},
+      {R"(["{\"custom_sources\":[],\"selected_uri\":\"\"}"])", true, "failed", {}},
+      {"[]", true, "failed", {}},
+  };
+  for (const auto& item : cases) {
+    std::ostringstream out;
+    std::vector<Rotation> saved;
+    const std::string_view answer = answer_save_rotation(item.request, out, [&](const Rotation& r) {
+      saved.push_back(r);
+      return item.save_succeeds;
+    });
+    EXPECT_EQ(answer, item.answer) << item.request;
+    EXPECT_EQ(saved, item.saved) << item.request;
+    EXPECT_EQ(out.str(),
+              item.saved.empty()
+                  ? ""
+                  : "Parsed Rotation: {\"enabled\":true,\"order\":\"listed\",\"monitors\":"
+                    "\"each\",\"pages\":[{\"uri\":\"a\",\"seconds\":0,\"zoom\":150}]}\n")
+        << item.request;
+  }
+}
+
 }  // namespace
 }  // namespace velune

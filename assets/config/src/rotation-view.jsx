@@ -1,0 +1,177 @@
+import {
+  Button,
+  Checkbox,
+  Label,
+  Select,
+  SpinButton,
+  Switch,
+  Text,
+} from "@fluentui/react-components";
+import {
+  ArrowDownFilled,
+  ArrowDownRegular,
+  ArrowUpFilled,
+  ArrowUpRegular,
+  DeleteFilled,
+  DeleteRegular,
+  bundleIcon,
+} from "@fluentui/react-icons";
+import { useId, useState } from "react";
+import {
+  NEW_PAGE_SECONDS,
+  SECONDS_MAX,
+  SECONDS_MIN,
+  ZOOM_MAX,
+  ZOOM_MIN,
+  addPage,
+  changePage,
+  movePage,
+  pageName,
+  removePage,
+  wholeWithin,
+} from "./rotation.js";
+import { useStyles } from "./styles.js";
+
+const DeleteIcon = bundleIcon(DeleteFilled, DeleteRegular);
+const UpIcon = bundleIcon(ArrowUpFilled, ArrowUpRegular);
+const DownIcon = bundleIcon(ArrowDownFilled, ArrowDownRegular);
+
+// A spin button's new value: a step gives a number, typed text comes as
+// its display value.
+const spun = (data) => data.value ?? data.displayValue;
+
+// The rotation's view: on or off, its order and monitors, its pages with
+// their times and zoom, and a way to add any source of the list.
+export function RotationView({ rotation, setRotation, sources, strings }) {
+  const styles = useStyles();
+  const id = useId();
+  const [toAdd, setToAdd] = useState("");
+  const chosen = sources.some((source) => source.uri === toAdd) ? toAdd : (sources[0]?.uri ?? "");
+
+  const update = (change) => setRotation((current) => change(current));
+
+  const row = (page, index) => {
+    const name = pageName(page.uri, sources);
+    const stays = page.seconds === 0;
+    return (
+      <div role="listitem" aria-label={name} key={`${index}:${page.uri}`} className={styles.rotationRow}>
+        <Text className={styles.rotationName} title={page.uri}>
+          {name}
+        </Text>
+        <SpinButton
+          aria-label={`${strings.seconds} ${name}`}
+          min={SECONDS_MIN}
+          max={SECONDS_MAX}
+          value={stays ? null : page.seconds}
+          displayValue={stays ? "" : undefined}
+          disabled={stays}
+          onChange={(_event, data) => {
+            const seconds = wholeWithin(spun(data), SECONDS_MIN, SECONDS_MAX);
+            if (seconds !== null) update((current) => changePage(current, index, { seconds }));
+          }}
+        />
+        <Checkbox
+          label={strings.stays}
+          aria-label={`${strings.stays} ${name}`}
+          checked={stays}
+          onChange={(_event, data) =>
+            update((current) => changePage(current, index, { seconds: data.checked ? 0 : NEW_PAGE_SECONDS }))
+          }
+        />
+        <SpinButton
+          aria-label={`${strings.zoom} ${name}`}
+          min={ZOOM_MIN}
+          max={ZOOM_MAX}
+          step={5}
+          value={page.zoom}
+          onChange={(_event, data) => {
+            const zoom = wholeWithin(spun(data), ZOOM_MIN, ZOOM_MAX);
+            if (zoom !== null) update((current) => changePage(current, index, { zoom }));
+          }}
+        />
+        <div className={styles.rotationButtons}>
+          <Button
+            size="small"
+            icon={<UpIcon />}
+            aria-label={`${strings.move_up} ${name}`}
+            disabled={index === 0}
+            onClick={() => update((current) => movePage(current, index, -1))}
+          />
+          <Button
+            size="small"
+            icon={<DownIcon />}
+            aria-label={`${strings.move_down} ${name}`}
+            disabled={index === rotation.pages.length - 1}
+            onClick={() => update((current) => movePage(current, index, 1))}
+          />
+          <Button
+            size="small"
+            icon={<DeleteIcon />}
+            aria-label={`${strings.remove} ${name}`}
+            onClick={() => update((current) => removePage(current, index))}
+          />
+        </div>
+      </div>
+    );
+  };
+
+  return (
+    <div className={styles.rotation}>
+      <Switch
+        label={strings.rotation_enabled}
+        checked={rotation.enabled}
+        onChange={(_event, data) => update((current) => ({ ...current, enabled: data.checked }))}
+      />
+      <div className={styles.rotationChoices}>
+        <Label htmlFor={`${id}-order`}>{strings.order}</Label>
+        <Select
+          id={`${id}-order`}
+          value={rotation.order}
+          onChange={(_event, data) => update((current) => ({ ...current, order: data.value }))}
+        >
+          <option value="listed">{strings.order_listed}</option>
+          <option value="shuffled">{strings.order_shuffled}</option>
+        </Select>
+        <Label htmlFor={`${id}-monitors`}>{strings.monitors}</Label>
+        <Select
+          id={`${id}-monitors`}
+          value={rotation.monitors}
+          onChange={(_event, data) => update((current) => ({ ...current, monitors: data.value }))}
+        >
+          <option value="same">{strings.monitors_same}</option>
+          <option value="each">{strings.monitors_each}</option>
+        </Select>
+      </div>
+      <div className={styles.rotationChoices}>
+        <Select
+          className={styles.rotationAddChoice}
+          aria-label={strings.page_to_add}
+          value={chosen}
+          onChange={(_event, data) => setToAdd(data.value)}
+        >
+          {sources.map((source, index) => (
+            <option key={`${index}:${source.uri}`} value={source.uri}>
+              {source.name}
+            </option>
+          ))}
+        </Select>
+        <Button className={styles.rotationAddButton} disabled={chosen === ""} onClick={() => update((current) => addPage(current, chosen))}>
+          {strings.add_page}
+        </Button>
+      </div>
+      <div className={styles.rotationHeader} aria-hidden="true">
+        <Text className={styles.rotationName}>{strings.page}</Text>
+        <Text>{strings.seconds}</Text>
+        <span />
+        <Text>{strings.zoom}</Text>
+      </div>
+      <div role="list" aria-label={strings.tab_rotation} className={styles.rotationList}>
+        {rotation.pages.length === 0 ? (
+          <Text className={styles.rotationEmpty}>{strings.no_pages}</Text>
+        ) : (
+          rotation.pages.map(row)
+        )}
+      </div>
+    </div>
+  );
+}

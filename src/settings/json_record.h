@@ -1,0 +1,30 @@
+// A record's JSON members read with the strict cursor: the one way the
+// stored files' records are read.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "settings/json_cursor.h"
+
+namespace velune {
+
+// A record's field in its written order: key, reader of the value, and
+// whether a text may leave it out (the record's default then stands).
+struct JsonField {
+  std::string_view key;
+  std::function<bool(JsonCursor&)> read;
+  bool required = true;
+};
+
+// Either form of a record: an object with every required field once (other
+// keys skipped), or a list of the field values in order, which may end
+// early only where the fields left are optional.
+bool read_record(JsonCursor& cursor, const std::vector<JsonField>& fields);
+
+// A string value into target; false when the value is no string.
+bool read_string_into(JsonCursor& cursor, std::string& target);
+
+}  // namespace velune

@@ -1,0 +1,26 @@
+// The JSON forms of the rotation: the strict reader, the file text and the
+// page text.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "settings/rotation.h"
+
+namespace velune {
+
+// Reads a Rotation by the rules of the configuration file (a key twice,
+// a wrong type or a number out of range refuses the whole text; unknown
+// members are skipped). "order", "monitors" and a page's "zoom" may be left
+// out. Nothing when the text is refused.
+std::optional<Rotation> read_rotation(std::string_view json_text);
+
+// The file text: pretty JSON, two spaces, members in their record's order,
+// "zoom" only when it is not 100, no final line end.
+std::string rotation_file_text(const Rotation& rotation);
+
+// The page text: the same members, compact, every page's "zoom" written.
+std::string rotation_page_text(const Rotation& rotation);
+
+}  // namespace velune
