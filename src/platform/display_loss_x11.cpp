@@ -92,9 +92,10 @@ bool open_display(int lost_status) {
   report.status = lost_status;
   report.socket = ConnectionNumber(sentinel);
   set_line(DisplayString(sentinel));
-  // GDK's display manager sets GDK's own handler (status 1, mostly
-  // silent) when it is made: ours replaces it before any display opens.
-  gdk_display_manager_get();
+  // GDK sets its own handler (status 1, mostly silent) as its X11 display
+  // class is first set up, in the middle of opening the display: set up
+  // now, so ours replaces it before any display opens.
+  g_type_class_unref(g_type_class_ref(GDK_TYPE_X11_DISPLAY));
   XSetIOErrorHandler(&on_io_error);
   take_crashes_while_broken();
 

@@ -62,6 +62,11 @@ void NestedDisplay::kill_server() {
   session_.reset();
   server_->send_signal(SIGKILL);
   server_->wait_for_exit();
+  // A killed server leaves its socket and lock file, which would keep the
+  // number from later servers.
+  std::error_code ignored;
+  std::filesystem::remove(socket_of(std::stoi(name_.substr(1))), ignored);
+  std::filesystem::remove("/tmp/.X" + name_.substr(1) + "-lock", ignored);
 }
 
 }  // namespace velune::e2e
