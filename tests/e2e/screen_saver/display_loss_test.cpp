@@ -23,18 +23,25 @@ struct ModeCase {
   const char* name;
   bool preview;  // "/p <a window of the display>"
   std::vector<std::string> arguments;
+  bool hung_page = false;  // the selected page's script hangs before it is ready
 };
 
 const ModeCase kModes[] = {
     {"full screen", false, {"/s"}},
     {"preview", true, {"/p"}},
     {"configuration", false, {"/c"}},
+    {"full screen, a hung page", false, {"/s"}, true},
 };
 
 class DisplayLossTest : public SaverTest {
  protected:
   // Starts the mode on a server of the test's own.
   void start_on(NestedDisplay& display, const ModeCase& mode) {
+    if (mode.hung_page) {
+      select_source(file_address(fixture_page("hangs-before-ready.html")));
+    } else {
+      select_source("");
+    }
     std::vector<std::string> arguments = mode.arguments;
     if (mode.preview)
       arguments.push_back(std::to_string(display.lasting_window(kParentGreenPixel)));
