@@ -12,7 +12,7 @@ namespace velune {
 
 // The ceiling of each saver page's web process: an eighth of the machine's
 // memory, at least 768 MiB and at most 3 GiB. A full-screen page at
-// 1920 x 1080 uses 160 to 250 MiB, a heavy dashboard 500 to 700; every
+// 1920 x 1080 uses 160 to 300 MiB, a heavy dashboard 500 to 700; every
 // monitor runs a web process of its own, so four of them at the ceiling
 // still leave half of the memory to the desktop. The floor keeps small
 // machines able to show real pages; the cap, pages on large ones from
