@@ -79,6 +79,13 @@ int main(int argc, char** argv) {
                  " has no X display (DISPLAY is unset)\n";
     return velune::kUsageExitStatus;
   }
+  if (!velune::platform::open_display(velune::kDisplayLostExitStatus)) {
+    const char* display = std::getenv("DISPLAY");
+    std::cerr << (display == nullptr || *display == '\0'
+                      ? "velune: no display to show a window on (DISPLAY is not set)\n"
+                      : "velune: no display to show on (DISPLAY names no running X server)\n");
+    return velune::kFatalExitStatus;
+  }
   try {
     std::visit(HandOver{}, mode);
   } catch (const velune::WebViewError& error) {

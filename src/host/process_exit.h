@@ -8,6 +8,10 @@ namespace velune {
 // Exit status of a fatal failure outside the page's handlers.
 inline constexpr int kFatalExitStatus = 101;
 
+// Exit status of a run whose display went away (its server ended, a
+// logout, a broken connection), at any moment of any mode.
+inline constexpr int kDisplayLostExitStatus = 3;
+
 // A run that cannot start, found before any window shows (a window to draw
 // into that does not exist, say). main prints "velune: " and the one-line
 // reason on the error stream and exits with kFatalExitStatus.

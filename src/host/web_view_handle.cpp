@@ -99,6 +99,9 @@ extern "C" void call_failure_handler(webview_t, webview_failure_t kind, void* co
     case WEBVIEW_FAILURE_LOAD_FAILED:
       failure = PageFailure::load_failed;
       break;
+    case WEBVIEW_FAILURE_PAGE_MEMORY_EXCEEDED:
+      failure = PageFailure::memory_exceeded;
+      break;
     default:
       return;  // a kind this program does not know yet
   }

@@ -97,6 +97,7 @@ void kill_page_process(const WebView& view);
 enum class PageFailure {
   page_process_gone,  // the engine's process for the view's pages ended
   load_failed,        // the page could not be loaded; the engine's error page shows
+  memory_exceeded,    // the engine ended the page's process: it outgrew its memory limit
 };
 using PageFailureHandler = std::function<void(PageFailure)>;
 

@@ -47,4 +47,9 @@ void keep_website_data_in_memory() {
   choose_store(nullptr, nullptr);
 }
 
+void limit_page_memory(unsigned megabytes) {
+  // Needs nothing but the number: it cannot fail.
+  webview_set_page_memory_limit(megabytes);
+}
+
 }  // namespace velune

@@ -19,4 +19,10 @@ void keep_website_data();
 // make them under the program's name, open to others).
 void keep_website_data_in_memory();
 
+// The most memory (MiB) each web process of the views created from now on
+// may use before the engine ends it (their failure handlers hear
+// PageFailure::memory_exceeded); 0 for no limit. Call it before
+// keep_website_data.
+void limit_page_memory(unsigned megabytes);
+
 }  // namespace velune

@@ -28,7 +28,9 @@ namespace velune::platform {
   void watch_visibility(NativeWindow window, std::function<void(bool seen)> changed);        \
   Rendering rendering();                                                                     \
   /* Makes GDK open this display system's display. */                                        \
-  void use_display();
+  void use_display();                                                                        \
+  /* Connects for the run (see window_services.h). */                                        \
+  bool open_display(int lost_status);
 
 namespace on_x11 {
 VELUNE_BACKEND_FUNCTIONS

@@ -139,10 +139,16 @@ std::optional<Point> pointer_position() {
 Subscription watch_user_input(std::function<void(const UserInput&)> on_input) {
   GdkDisplay* display = toolkit_display();
   if (display == nullptr || !GDK_IS_X11_DISPLAY(display)) return {};
+  // A display that has just gone is no display without XInput: a round
+  // trip on GDK's connection ends the run for it (see open_display).
+  const auto unwatched = [display] {
+    XSync(gdk_x11_display_get_xdisplay(display), False);
+    return Subscription{};
+  };
   Connection connection(XOpenDisplay(gdk_display_get_name(display)));
-  if (!connection) return {};
+  if (!connection) return unwatched();
   const auto support = xi_support(connection.get());
-  if (!support) return {};
+  if (!support) return unwatched();
   select_raw_input(connection.get(), support->touch);
 
   const int socket = ConnectionNumber(connection.get());

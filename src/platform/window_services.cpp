@@ -49,6 +49,10 @@ bool choose_display_backend(WindowUse use) {
 
 #define VELUNE_ON_BACKEND(call) (on_wayland_display() ? on_wayland::call : on_x11::call)
 
+bool open_display(int lost_status) {
+  return VELUNE_ON_BACKEND(open_display(lost_status));
+}
+
 std::vector<Monitor> monitors() {
   return VELUNE_ON_BACKEND(monitors());
 }

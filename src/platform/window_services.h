@@ -94,6 +94,14 @@ enum class WindowUse {
 // a Wayland desktop without X.
 bool choose_display_backend(WindowUse use);
 
+// Connects to the display for the whole run; false when there is none to
+// be had (no display named, or no server behind the name). From this call
+// on, the display going away (its server ends, a logout, a broken
+// connection) ends the program at once with lost_status and one line on
+// the error stream, whatever it is doing, even inside the toolkit's own
+// start or a driver's calls. WebKit's helper processes end with it.
+bool open_display(int lost_status);
+
 // The primary monitor's area (the first monitor when none is marked primary).
 Area primary_monitor();
 

@@ -1,12 +1,16 @@
 #include "screen_saver/run_screen_saver.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
+#include <cstdlib>
+#include <limits>
 #include <string>
 
 #include "host/process_exit.h"
 #include "host/web_view_handle.h"
 #include "host/website_data.h"
+#include "screen_saver/memory_ceiling.h"
 #include "screen_saver/saver_screen.h"
 #include "screen_saver/screen_rotation.h"
 #include "screen_saver/show_mode.h"
@@ -66,7 +70,11 @@ void run_hosted_rotation(platform::ForeignWindow parent, Rotation rotation) {
 }  // namespace
 
 void run_screen_saver(std::optional<platform::ForeignWindow> parent) {
-  // Before any view: every view made after shares the lasting sign-ins.
+  // Before any view: every view made after has its memory bounded and
+  // shares the lasting sign-ins.
+  limit_page_memory(static_cast<unsigned>(std::min<std::uint64_t>(
+      chosen_page_memory_ceiling_mib(std::getenv("VELUNE_PAGE_MEMORY_MIB"), machine_memory_mib()),
+      std::numeric_limits<unsigned>::max())));
   keep_website_data();
   if (!parent) {
     run_show_mode();

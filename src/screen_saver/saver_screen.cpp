@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "screen_saver/memory_ceiling.h"
 #include "screen_saver/rotation_order.h"
 
 namespace velune {
@@ -122,6 +123,33 @@ void on_trouble(SaverScreen& screen, ScreenPage& page, PageTrouble trouble) {
   }
 }
 
+// A page whose process outgrew the memory ceiling: on screen, a fresh copy
+// loads off screen and takes over once ready; one that outgrows it again
+// soon gives way to the default saver. Off screen it is a failed page.
+void on_outgrown(SaverScreen& screen, ScreenPage& page) {
+  if (!is_current(screen, page)) {
+    on_trouble(screen, page, PageTrouble::page_process_gone);
+    return;
+  }
+  const bool showing_default = screen.pages->fallback && page.address == *screen.pages->fallback;
+  const auto now = std::chrono::steady_clock::now();
+  const OutgrownResponse response = respond_to_outgrown(screen.outgrown_at, now, showing_default);
+  screen.outgrown_at = now;
+  std::cerr << response.line << std::endl;
+  if (response.load_default) {
+    show_default_saver(screen);
+  } else if (response.reload_page) {
+    replace_screen_page(screen, PageRequest{page.address},
+                        [&screen](std::optional<PageTrouble> trouble) {
+                          if (!trouble) return;
+                          std::cerr << "velune: the fresh copy failed as well; the default "
+                                       "screen saver takes its place"
+                                    << std::endl;
+                          show_default_saver(screen);
+                        });
+  }
+}
+
 // The screen can be seen as far as its current page's window can.
 void follow_current_page(SaverScreen& screen) {
   const bool seen = !screen.current || screen.current->seen;
@@ -190,6 +218,10 @@ std::unique_ptr<ScreenPage> open_page(SaverScreen& screen, const std::string& ad
   bind_notice(page.view, "quit", [&screen](const BindingCall&) { screen.events.quit(); });
   bind_notice(page.view, kPaintedFunction, [&page](const BindingCall&) { on_painted(page); });
   on_page_failure(page.view, [&screen, &page](PageFailure failure) {
+    if (failure == PageFailure::memory_exceeded) {
+      on_outgrown(screen, page);
+      return;
+    }
     on_trouble(screen, page,
                failure == PageFailure::load_failed ? PageTrouble::load_failed
                                                    : PageTrouble::page_process_gone);

@@ -5,6 +5,7 @@
 // view of its own over the same monitor and fades in once it is ready.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -62,6 +63,8 @@ struct SaverScreen {
   bool seen = true;    // somebody can see its page (not covered, screens on)
   // Called when `seen` changes.
   std::function<void()> seen_changed;
+  // When its page's process last outgrew the memory ceiling.
+  std::optional<std::chrono::steady_clock::time_point> outgrown_at;
   PageLoaded incoming_loaded;
   platform::Subscription fade;
   std::vector<std::unique_ptr<ScreenPage>> retired;  // closed on the loop's next turn

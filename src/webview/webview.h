@@ -25,11 +25,12 @@
  * WEBVIEW_ERROR_INVALID_STATE.
  *
  * Stopping: while an instance exists, SIGTERM and SIGINT (how a screen-saver
- * host stops its program) are taken like a closed window of every instance:
+ * host stops its program) and SIGHUP (a closed terminal, an ended session)
+ * are taken like a closed window of every instance:
  * webview_run returns, or returns at once when it starts later. WebKit's
  * helper processes end with the program however it ends; a web process
- * whose page hangs, though, only when its instance is destroyed or
- * webview_kill_page_process ends it (see there).
+ * whose page hangs, though, only when its instance or its window is
+ * destroyed or webview_kill_page_process ends it (see there).
  */
 #ifndef VELUNE_WEBVIEW_H
 #define VELUNE_WEBVIEW_H
@@ -86,6 +87,14 @@ typedef void (*webview_bind_fn)(const char* id, const char* req, void* arg);
  * WEBVIEW_ERROR_INVALID_ARGUMENT and changes nothing. May be called before
  * any instance exists, and needs no display. */
 webview_error_t webview_set_data_folders(const char* data_folder, const char* cache_folder);
+
+/* Extension: the most memory, in MiB, that each web process of the store
+ * chosen by the next webview_set_data_folders may use. The engine measures
+ * it every second and ends a process that grew past it, which the view's
+ * failure handler hears as WEBVIEW_FAILURE_PAGE_MEMORY_EXCEEDED; before
+ * that, from a third of the limit on, it frees its caches. 0 (the start)
+ * sets no limit. Needs no display. */
+webview_error_t webview_set_page_memory_limit(unsigned megabytes);
 
 /* Creates an instance with its own top-level window. The window is created
  * but not shown: it appears only when the program shows it (for example
@@ -166,7 +175,12 @@ typedef enum {
    * error page is not shown: the view keeps what it showed until the
    * handler loads another page. A load stopped on purpose (a new
    * navigation, a response that is not shown) is no failure. */
-  WEBVIEW_FAILURE_LOAD_FAILED = 2
+  WEBVIEW_FAILURE_LOAD_FAILED = 2,
+  /* The engine ended the process that ran the view's pages because it grew
+   * past the limit of webview_set_page_memory_limit. As after
+   * WEBVIEW_FAILURE_PAGE_PROCESS_GONE, the view shows nothing new until it
+   * is given a page again. */
+  WEBVIEW_FAILURE_PAGE_MEMORY_EXCEEDED = 3
 } webview_failure_t;
 
 typedef void (*webview_failure_fn)(webview_t w, webview_failure_t kind, void* arg);

@@ -56,6 +56,7 @@ struct DataStoreChoice {
   bool chosen = false;                     // else the engine's default store
   std::optional<std::string> data_folder;  // nothing: kept in memory
   std::string cache_folder;
+  unsigned memory_limit_mib = 0;  // none
   ContextRef context;
 };
 
@@ -64,12 +65,29 @@ DataStoreChoice& data_store_choice() {
   return choice;
 }
 
+// A context on the manager whose web processes the engine ends past the
+// limit (none for 0), polling each one's memory every second: a page that
+// allocates without end grows by gigabytes within seconds.
+WebKitWebContext* context_with(WebKitWebsiteDataManager* manager, unsigned memory_limit_mib) {
+  if (memory_limit_mib == 0) return webkit_web_context_new_with_website_data_manager(manager);
+  WebKitMemoryPressureSettings* settings = webkit_memory_pressure_settings_new();
+  webkit_memory_pressure_settings_set_memory_limit(settings, memory_limit_mib);
+  webkit_memory_pressure_settings_set_kill_threshold(settings, 1.0);
+  webkit_memory_pressure_settings_set_poll_interval(settings, 1.0);
+  auto* context =
+      WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", manager,
+                                      "memory-pressure-settings", settings, nullptr));
+  webkit_memory_pressure_settings_free(settings);
+  return context;
+}
+
 WebKitWebContext* context_keeping_data_in(const std::string& data_folder,
-                                          const std::string& cache_folder) {
+                                          const std::string& cache_folder,
+                                          unsigned memory_limit_mib) {
   WebKitWebsiteDataManager* manager =
       webkit_website_data_manager_new("base-data-directory", data_folder.c_str(),
                                       "base-cache-directory", cache_folder.c_str(), nullptr);
-  WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(manager);
+  WebKitWebContext* context = context_with(manager, memory_limit_mib);
   // Without a file, the engine keeps cookies in memory only.
   gchar* cookie_file = g_build_filename(data_folder.c_str(), "cookies.sqlite", nullptr);
   webkit_cookie_manager_set_persistent_storage(
@@ -85,9 +103,14 @@ WebKitWebContext* chosen_context() {
   DataStoreChoice& choice = data_store_choice();
   if (!choice.chosen) return nullptr;
   if (!choice.context) {
-    choice.context.reset(choice.data_folder
-                             ? context_keeping_data_in(*choice.data_folder, choice.cache_folder)
-                             : webkit_web_context_new_ephemeral());
+    if (choice.data_folder) {
+      choice.context.reset(context_keeping_data_in(*choice.data_folder, choice.cache_folder,
+                                                   choice.memory_limit_mib));
+    } else {
+      WebKitWebsiteDataManager* manager = webkit_website_data_manager_new_ephemeral();
+      choice.context.reset(context_with(manager, choice.memory_limit_mib));
+      g_object_unref(manager);  // the context holds its own reference
+    }
   }
   return choice.context.get();
 }
@@ -176,6 +199,9 @@ void on_page_title_changed(WebKitWebView*, GParamSpec*, gpointer data) {
 
 void on_window_destroyed(GtkWidget*, gpointer data) {
   auto* instance = static_cast<Instance*>(data);
+  // A hung page's process would outlive the view (see the header), as when
+  // a host destroys the window it gave the view.
+  webkit_web_view_terminate_web_process(instance->view);
   // The view goes with the window, perhaps later than the instance.
   if (instance->page_title_handler != 0) {
     g_signal_handler_disconnect(instance->view, instance->page_title_handler);
@@ -186,9 +212,9 @@ void on_window_destroyed(GtkWidget*, gpointer data) {
   stop(instance);
 }
 
-// SIGTERM and SIGINT are how a screen-saver host stops a program: like
-// closing every window, they end the loop so the program can finish
-// normally.
+// SIGTERM and SIGINT are how a screen-saver host stops a program, SIGHUP
+// how a closed terminal or an ended session does: like closing every
+// window, they end the loop so the program can finish normally.
 gboolean on_stop_signal(gpointer) {
   for (const auto& [serial, instance] : registry().live) stop(instance);
   return G_SOURCE_CONTINUE;
@@ -197,7 +223,7 @@ gboolean on_stop_signal(gpointer) {
 void enter_registry(Instance* instance) {
   Registry& instances = registry();
   if (instances.live.empty()) {
-    for (const int signal_number : {SIGTERM, SIGINT}) {
+    for (const int signal_number : {SIGTERM, SIGINT, SIGHUP}) {
       instances.stop_signal_sources.push_back(
           g_unix_signal_add(signal_number, &on_stop_signal, nullptr));
     }
@@ -220,8 +246,11 @@ void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason
                                gpointer data) {
   auto* instance = static_cast<Instance*>(data);
   if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API || instance->failure_fn == nullptr) return;
+  const webview_failure_t kind = reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT
+                                     ? WEBVIEW_FAILURE_PAGE_MEMORY_EXCEEDED
+                                     : WEBVIEW_FAILURE_PAGE_PROCESS_GONE;
   // The handler may destroy the instance: nothing of it is touched after.
-  instance->failure_fn(instance, WEBVIEW_FAILURE_PAGE_PROCESS_GONE, instance->failure_arg);
+  instance->failure_fn(instance, kind, instance->failure_arg);
 }
 
 // A page of the top frame that could not be loaded. Loads stopped on
@@ -367,6 +396,13 @@ webview_error_t webview_set_data_folders(const char* data_folder, const char* ca
   choice.chosen = true;
   choice.data_folder = in_memory ? std::nullopt : std::optional<std::string>(data_folder);
   choice.cache_folder = in_memory ? std::string() : std::string(cache_folder);
+  choice.context.reset();  // instances made already hold their own reference
+  return WEBVIEW_ERROR_OK;
+}
+
+webview_error_t webview_set_page_memory_limit(unsigned megabytes) {
+  DataStoreChoice& choice = data_store_choice();
+  choice.memory_limit_mib = megabytes;
   choice.context.reset();  // instances made already hold their own reference
   return WEBVIEW_ERROR_OK;
 }

@@ -55,8 +55,7 @@ TEST_F(SaverCommandLineTest, StartUpsThatCannotWorkExitWith101AndADiagnostic) {
   };
   const std::string no_display = "velune: no display to show a window on (DISPLAY is not set)\n";
   const std::string unknown_display =
-      "velune: no window could be shown on the display \":1999\" (it cannot be opened, or"
-      " WebKitGTK cannot start)\n";
+      "velune: no display to show on (DISPLAY names no running X server)\n";
   const Case cases[] = {
       {"switch not UTF-8",
        VELUNE_PROGRAM,

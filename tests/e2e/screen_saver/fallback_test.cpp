@@ -4,11 +4,6 @@
 // script that hangs first) is replaced once it has not been ready for 10
 // seconds; a page that cannot be loaded or whose web process is killed, at
 // once.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <csignal>
 
 #include "screen_saver/support.h"
@@ -72,20 +67,6 @@ TEST_F(SaverFallbackTest, APageThatIsNeverReadyGivesWayToTheDefaultSaverAfterTen
     expect_a_key_ends_it();
     velune.reset();
   }
-}
-
-// A port of the loopback interface that nothing listens on: taken from the
-// system, then let go.
-int closed_port() {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  ::bind(fd, reinterpret_cast<sockaddr*>(&address), length);
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-  ::close(fd);
-  return ntohs(address.sin_port);
 }
 
 // Instead of the engine's error page, or a run that ends with 101.

@@ -1,5 +1,8 @@
 #include "screen_saver/nested_display.h"
 
+#include <X11/Xlib.h>
+
+#include <csignal>
 #include <filesystem>
 
 namespace velune::e2e {
@@ -12,12 +15,19 @@ std::filesystem::path socket_of(int number) {
 
 }  // namespace
 
-NestedDisplay::NestedDisplay(const std::vector<Head>& heads) {
-  std::vector<std::string> arguments{"", "+xinerama", "-nolisten", "tcp", "-noreset"};
-  for (const Head& head : heads) {
-    arguments.insert(arguments.end(),
-                     {"-screen", std::to_string(head.width) + "x" + std::to_string(head.height)});
-  }
+NestedDisplay::NestedDisplay(const std::vector<Head>& heads)
+    : NestedDisplay("/usr/bin/Xephyr", [&heads] {
+        std::vector<std::string> arguments{"+xinerama", "-nolisten", "tcp", "-noreset"};
+        for (const Head& head : heads) {
+          arguments.insert(arguments.end(), {"-screen", std::to_string(head.width) + "x" +
+                                                            std::to_string(head.height)});
+        }
+        return arguments;
+      }()) {}
+
+NestedDisplay::NestedDisplay(const std::filesystem::path& server,
+                             std::vector<std::string> arguments) {
+  arguments.insert(arguments.begin(), "");
   // Other tests' servers may take a number first: try the next one then.
   for (int number = 170; number < 230 && !session_; ++number) {
     if (std::filesystem::exists(socket_of(number)) ||
@@ -25,7 +35,7 @@ NestedDisplay::NestedDisplay(const std::vector<Head>& heads) {
       continue;
     }
     arguments[0] = ":" + std::to_string(number);
-    server_ = std::make_unique<Process>(ProcessSpec{"/usr/bin/Xephyr", arguments, {}});
+    server_ = std::make_unique<Process>(ProcessSpec{server, arguments, {}});
     const bool up = wait_until(
         [&] { return std::filesystem::exists(socket_of(number)) || server_->has_exited(); });
     if (up && !server_->has_exited()) {
@@ -33,6 +43,30 @@ NestedDisplay::NestedDisplay(const std::vector<Head>& heads) {
       session_ = std::make_unique<XSession>(name_);
     }
   }
+}
+
+WindowId NestedDisplay::lasting_window(unsigned long background_rgb) const {
+  Display* display = XOpenDisplay(name_.c_str());
+  if (display == nullptr) return 0;
+  const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 320, 240, 0,
+                                            0, background_rgb);
+  XMapWindow(display, window);
+  XSetCloseDownMode(display, RetainPermanent);
+  XCloseDisplay(display);
+  return window;
+}
+
+void NestedDisplay::kill_server() {
+  if (!server_) return;
+  // The test's own connection goes first: Xlib would end the test on it.
+  session_.reset();
+  server_->send_signal(SIGKILL);
+  server_->wait_for_exit();
+  // A killed server leaves its socket and lock file, which would keep the
+  // number from later servers.
+  std::error_code ignored;
+  std::filesystem::remove(socket_of(std::stoi(name_.substr(1))), ignored);
+  std::filesystem::remove("/tmp/.X" + name_.substr(1) + "-lock", ignored);
 }
 
 }  // namespace velune::e2e

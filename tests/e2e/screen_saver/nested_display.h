@@ -4,6 +4,7 @@
 // what a desktop shows as two monitors.
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +27,17 @@ class NestedDisplay {
  public:
   // The heads are side by side from the left, in order.
   explicit NestedDisplay(const std::vector<Head>& heads);
+  // Another X server of the test's own (e.g. "/usr/bin/Xvfb"), with its
+  // arguments after the display number; one the test may end at will.
+  NestedDisplay(const std::filesystem::path& server, std::vector<std::string> arguments);
+
+  // A mapped window of 320 x 240 that outlives the connection that made it,
+  // so the test need hold no connection of its own when the server goes.
+  WindowId lasting_window(unsigned long background_rgb) const;
+
+  // Ends the server at once (SIGKILL), as a crash would; the session x()
+  // is closed first.
+  void kill_server();
 
   bool ready() const { return session_ != nullptr; }
   const std::string& name() const { return name_; }  // for DISPLAY

@@ -65,6 +65,10 @@ BrightBox bright_box(const Image& image);
 // fifth of its width, on black.
 bool shows_the_wordmark(const Image& screen);
 
+// A port of the loopback interface that nothing listens on: taken from the
+// system, then let go.
+int closed_port();
+
 // "file://" and the absolute path, percent-encoded as a browser writes it.
 std::string file_address(const std::filesystem::path& path);
 

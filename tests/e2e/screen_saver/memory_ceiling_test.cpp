@@ -1,0 +1,113 @@
+// A page that allocates without end is ended at the memory ceiling (set low
+// here, 400 MiB, through VELUNE_PAGE_MEMORY_MIB), comes back as a fresh
+// copy, and when it outgrows the ceiling again the default saver takes its
+// place; a key still ends the run. The machine stays safe throughout: no web
+// process of the run grows past 2 GiB (the page stops by itself at 4 GiB,
+// so a ceiling that does not work fails here instead of taking the
+// machine), and the memory the kernel calls available never falls below
+// 1 GiB.
+#include <fstream>
+#include <sstream>
+
+#include "screen_saver/support.h"
+
+namespace velune::e2e {
+namespace {
+
+constexpr std::uint64_t kMib = 1024 * 1024;
+
+// A field of /proc/meminfo in bytes, or 0.
+std::uint64_t meminfo_bytes(const std::string& field) {
+  std::ifstream meminfo("/proc/meminfo");
+  std::string line;
+  while (std::getline(meminfo, line)) {
+    if (!line.starts_with(field + ":")) continue;
+    std::istringstream fields(line.substr(field.size() + 1));
+    std::uint64_t kib = 0;
+    fields >> kib;
+    return kib * 1024;
+  }
+  return 0;
+}
+
+// Resident bytes of the largest live WebKit process of the session.
+std::uint64_t largest_web_process(pid_t session) {
+  std::uint64_t largest = 0;
+  for (const ProcessEntry& entry : live_webkit_processes_in_session(session)) {
+    std::ifstream status("/proc/" + std::to_string(entry.pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+      if (!line.starts_with("VmRSS:")) continue;
+      std::istringstream fields(line.substr(6));
+      std::uint64_t kib = 0;
+      fields >> kib;
+      largest = std::max(largest, kib * 1024);
+    }
+  }
+  return largest;
+}
+
+class MemoryCeilingTest : public SaverTest {
+ protected:
+  // The program's own lines (the engine's web process adds one of its own
+  // when it is ended).
+  std::string own_lines() const {
+    std::istringstream all(velune->standard_error());
+    std::string line;
+    std::string own;
+    while (std::getline(all, line)) {
+      if (line.starts_with("velune: ")) own += line + "\n";
+    }
+    return own;
+  }
+
+  // Waits for the condition, watching the machine meanwhile.
+  bool watching(const std::function<bool()>& condition) {
+    return wait_until(
+        [&] {
+          largest_seen = std::max(largest_seen, largest_web_process(velune->session()));
+          const std::uint64_t available = meminfo_bytes("MemAvailable");
+          if (available > 0) least_available = std::min(least_available, available);
+          return condition();
+        },
+        kStartupTimeout * 2, milliseconds{50});
+  }
+
+  std::uint64_t largest_seen = 0;
+  std::uint64_t least_available = UINT64_MAX;
+};
+
+TEST_F(MemoryCeilingTest, APageThatAllocatesWithoutEndComesBackThenGivesWayToTheDefaultSaver) {
+  select_source(file_address(fixture_page("allocates-without-end.html")));
+  start(ProcessSpec{VELUNE_PROGRAM, {"/s"}, {{"VELUNE_PAGE_MEMORY_MIB", "400"}}});
+  const int middle_x = x->screen_width() / 2;
+  const int middle_y = x->screen_height() / 2;
+  ASSERT_TRUE(watching([&] { return is_near(pixel(middle_x, middle_y), kOlive, 2); })) << log();
+
+  const std::string fresh_copy =
+      "velune: the page outgrew its memory; a fresh copy takes its place\n";
+  ASSERT_TRUE(watching([&] { return own_lines() == fresh_copy; })) << log();
+  // The same page again, until it outgrows the ceiling a second time.
+  EXPECT_TRUE(watching(
+      [&] { return is_near(pixel(middle_x, middle_y), kOlive, 2) || own_lines() != fresh_copy; }));
+  ASSERT_TRUE(watching([&] {
+    return own_lines() == fresh_copy +
+                              "velune: the page outgrew its memory again; the default screen "
+                              "saver takes its place\n";
+  })) << log();
+  Image screen;
+  EXPECT_TRUE(watching([&] {
+    screen = capture_screen(*x);
+    return shows_the_wordmark(screen);
+  }));
+  save_png(screen, "memory-ceiling-default-saver");
+
+  EXPECT_LT(largest_seen, 2048 * kMib) << "a web process grew past the ceiling";
+  EXPECT_GT(least_available, 1024 * kMib) << "the machine ran short of memory";
+  x->key_tap("a");
+  EXPECT_EQ(velune->wait_for_exit(kShortTimeout), exited_with(0)) << log();
+  expect_no_process_left();
+}
+
+}  // namespace
+}  // namespace velune::e2e
