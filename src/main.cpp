@@ -74,7 +74,13 @@ int main(int argc, char** argv) {
   }
 
   if (!velune::platform::choose_display_backend(std::visit(UseOf{}, mode))) {
-    // Only a preview names another program's window, and that is an X window.
+    // Only a preview names another program's window, and that is an X
+    // window: without an X display it cannot be drawn into.
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if (wayland == nullptr || *wayland == '\0') {
+      std::cerr << "velune: no display to show a window on (DISPLAY is not set)\n";
+      return velune::kFatalExitStatus;
+    }
     std::cerr << "velune: the window to draw into is an X11 window, and this Wayland session"
                  " has no X display (DISPLAY is unset)\n";
     return velune::kUsageExitStatus;
