@@ -8,8 +8,11 @@
 // connection is broken is taken as the display's loss too; any other crash
 // stays a crash.
 #include <X11/Xlib.h>
+#include <dirent.h>
+#include <fcntl.h>
 #include <gdk/gdkx.h>
 #include <poll.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -38,9 +41,49 @@ LossReport& loss_report() {
   return report;
 }
 
+// Kills the processes this one started (WebKit's web and network
+// processes): a page whose script hangs never notices that the program has
+// gone, and would keep spinning. Each thread's children are listed in
+// /proc/self/task/<thread>/children; only system calls are used here.
+void kill_children() {
+  const int tasks = ::open("/proc/self/task", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (tasks < 0) return;
+  alignas(dirent64) char entries[4096];
+  long size = 0;
+  while ((size = ::syscall(SYS_getdents64, tasks, entries, sizeof entries)) > 0) {
+    for (long offset = 0; offset < size;) {
+      const auto* entry = reinterpret_cast<const dirent64*>(entries + offset);
+      offset += entry->d_reclen;
+      if (entry->d_name[0] < '0' || entry->d_name[0] > '9') continue;
+      char path[64] = "/proc/self/task/";
+      std::size_t length = 16;
+      for (const char* c = entry->d_name; *c != '\0' && length < 40; ++c) path[length++] = *c;
+      for (const char* c = "/children"; *c != '\0'; ++c) path[length++] = *c;
+      path[length] = '\0';
+      const int file = ::open(path, O_RDONLY | O_CLOEXEC);
+      if (file < 0) continue;
+      char text[1024];
+      const ssize_t read = ::read(file, text, sizeof text);
+      ::close(file);
+      pid_t child = 0;
+      for (ssize_t i = 0; i < read; ++i) {
+        if (text[i] >= '0' && text[i] <= '9') {
+          child = child * 10 + (text[i] - '0');
+        } else if (child != 0) {
+          ::kill(child, SIGKILL);
+          child = 0;
+        }
+      }
+      if (child != 0) ::kill(child, SIGKILL);
+    }
+  }
+  ::close(tasks);
+}
+
 [[noreturn]] void end_now() {
   const LossReport& report = loss_report();
   // Only async-signal-safe calls from here.
+  kill_children();
   ssize_t written = ::write(STDERR_FILENO, report.line, report.length);
   static_cast<void>(written);
   _exit(report.status);
