@@ -1,5 +1,6 @@
 #include "platform/gtk_common.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace velune::platform {
@@ -35,6 +36,14 @@ GdkDisplay* toolkit_display() {
   if (GdkDisplay* display = gdk_display_get_default()) return display;
   if (gtk_init_check(nullptr, nullptr) == FALSE) return nullptr;
   return gdk_display_get_default();
+}
+
+double frame_progress(GdkFrameClock* clock, gint64& start_us, gint64 duration_us) {
+  const gint64 now = gdk_frame_clock_get_frame_time(clock);
+  if (start_us < 0) start_us = now;
+  if (duration_us <= 0) return 1.0;
+  return std::clamp(static_cast<double>(now - start_us) / static_cast<double>(duration_us), 0.0,
+                    1.0);
 }
 
 }  // namespace velune::platform

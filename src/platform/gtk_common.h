@@ -23,4 +23,8 @@ unsigned dpi_or_toolkit_dpi(double dpi, GdkMonitor* monitor);
 // null without a display.
 GdkDisplay* toolkit_display();
 
+// How far a change that began at the first frame has come, from 0 to 1,
+// at this frame of the window's clock: start_us is set at the first call.
+double frame_progress(GdkFrameClock* clock, gint64& start_us, gint64 duration_us);
+
 }  // namespace velune::platform

@@ -3,12 +3,12 @@
 // step a frame, over the window below (left as it is for its owner).
 #include <gtk/gtk.h>
 
-#include <algorithm>
 #include <functional>
 #include <memory>
 #include <utility>
 
 #include "platform/backends.h"
+#include "platform/gtk_common.h"
 
 namespace velune::platform::on_wayland {
 
@@ -36,14 +36,9 @@ void finish(Fade& fade) {
 
 gboolean on_frame(GtkWidget* window, GdkFrameClock* clock, gpointer data) {
   auto* fade = static_cast<Fade*>(data);
-  const gint64 now = gdk_frame_clock_get_frame_time(clock);
-  if (fade->start_us < 0) fade->start_us = now;
-  const double progress = fade->duration_us > 0 ? static_cast<double>(now - fade->start_us) /
-                                                      static_cast<double>(fade->duration_us)
-                                                : 1.0;
-  const double opacity = std::clamp(progress, 0.0, 1.0);
-  set_window_alpha(window, static_cast<std::uint8_t>(opacity * 255.0));
-  if (opacity < 1.0) return G_SOURCE_CONTINUE;
+  const double progress = frame_progress(clock, fade->start_us, fade->duration_us);
+  set_window_alpha(window, static_cast<std::uint8_t>(progress * 255.0));
+  if (progress < 1.0) return G_SOURCE_CONTINUE;
   fade->tick = 0;  // removed by returning G_SOURCE_REMOVE
   finish(*fade);
   // The owner may close windows now: nothing of the fade is touched after.

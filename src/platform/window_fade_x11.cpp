@@ -7,12 +7,12 @@
 // the window below.
 #include <gtk/gtk.h>
 
-#include <algorithm>
 #include <functional>
 #include <memory>
 #include <utility>
 
 #include "platform/backends.h"
+#include "platform/gtk_common.h"
 #include "platform/x11_access.h"
 
 namespace velune::platform {
@@ -77,12 +77,8 @@ void finish(Fade& fade) {
 
 gboolean on_frame(GtkWidget* window, GdkFrameClock* clock, gpointer data) {
   auto* fade = static_cast<Fade*>(data);
-  const gint64 now = gdk_frame_clock_get_frame_time(clock);
-  if (fade->start_us < 0) fade->start_us = now;
-  const double progress = fade->duration_us > 0 ? static_cast<double>(now - fade->start_us) /
-                                                      static_cast<double>(fade->duration_us)
-                                                : 1.0;
-  fade->strength = std::clamp(1.0 - progress, 0.0, 1.0);
+  const double progress = frame_progress(clock, fade->start_us, fade->duration_us);
+  fade->strength = 1.0 - progress;
   gtk_widget_queue_draw(window);
   if (fade->strength > 0.0) return G_SOURCE_CONTINUE;
   fade->tick = 0;  // removed by returning G_SOURCE_REMOVE
