@@ -1,6 +1,6 @@
-// The file-open dialog on Wayland: GTK's native file chooser, which is the
-// desktop's own dialog through its portal where the session has one, and
-// GTK's dialog (a Wayland window of this process) otherwise.
+// The file-open dialog on Wayland: GTK's native file chooser, GTK's own
+// dialog (a Wayland window of this process), or the desktop portal's where
+// GTK uses portals (GTK_USE_PORTAL=1, or a sandbox).
 #include <gtk/gtk.h>
 
 #include <memory>
