@@ -84,16 +84,19 @@ TEST_F(SwayChooserTest, TheDesktopsDialogOpensCancelsAndTheWindowStillSaves) {
                                                                             << log();
   save_png(output_image(screen), "wayland-file-dialog");
 
-  // Closed as the desktop closes a window: nothing chosen.
+  // Closed as the desktop closes a window: nothing chosen. (Escape typed by
+  // wtype, whose keyboard comes with a keymap of its own, moves none of GTK
+  // 3's key bindings here, though its letters do reach the dialog.)
   ASSERT_TRUE(sway({"[title=\"" + std::string(kDialogTitle) + "\"]", "kill"}));
   ASSERT_TRUE(wait_until([&] { return !program_has_window(kDialogTitle); }, kShortTimeout))
       << "the dialog stays open";
   ASSERT_TRUE(still_running_after(milliseconds{500})) << log();
 
-  // The page answers again: back to the field, an address typed and added,
-  // and saved.
-  type_keys({"-M", "shift", "-k", "Tab", "-m", "shift", "-s", "300", kTypedAddress});
-  click_at(*add);
+  // The page answers again: back to the field, an address typed and added
+  // (Tab past "Choose local file..." and "Cancel"; keys reach the page in
+  // order, so "Add" comes after the whole address), and saved.
+  type_keys({"-M", "shift", "-k", "Tab", "-m", "shift", "-s", "300", kTypedAddress, "-k", "Tab",
+             "-k", "Tab", "-k", "Tab", "-k", "Return"});
   const std::vector<Box> after = footer_buttons();
   ASSERT_EQ(after.size(), 3U) << "the add dialog stays open\n" << log();
   save_png(output_image(screen), "wayland-file-dialog-cancelled");
