@@ -45,7 +45,7 @@ void bind_page_functions(const WebView& view) {
   bind_function(view, "choose", [&view](const BindingCall& call) {
     // A file name may hold quotes or control characters: escape it whole,
     // since the answer is handed to the page's script.
-    reply(view, call.id, json_string(choose_html_file()));
+    reply(view, call.id, json_string(choose_html_file(native_window(view))));
   });
   bind_notice(view, "quit", [](const BindingCall&) { quit_process_now(); });
   bind_function(view, "save", [&view](const BindingCall& call) {

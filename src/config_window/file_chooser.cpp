@@ -2,6 +2,9 @@
 
 #include <FL/Fl.H>
 #include <FL/Fl_Native_File_Chooser.H>
+#include <FL/x.H>
+
+#include <iostream>
 
 #include "text/utf8.h"
 
@@ -9,7 +12,18 @@ namespace velune {
 
 namespace {
 
-std::string run_chooser() {
+// FLTK ends the whole program when it cannot open its X display, and the
+// page's unsaved changes with it; so the display is opened here and handed
+// to FLTK, which keeps it for later dialogs.
+bool fltk_display_open() {
+  if (fl_display != nullptr) return true;
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) return false;
+  fl_open_display(display);
+  return true;
+}
+
+std::string run_fltk_chooser() {
   Fl_Native_File_Chooser chooser(Fl_Native_File_Chooser::BROWSE_FILE);
   chooser.filter("*.{htm,html}");
   chooser.show();
@@ -17,19 +31,28 @@ std::string run_chooser() {
   return utf8_lossy(chooser.filename(0));
 }
 
-}  // namespace
-
-std::string choose_html_file() {
+std::string choose_with_fltk() {
+  if (!fltk_display_open()) {
+    std::cerr << "velune: no file dialog: no X display to show it on\n";
+    return {};
+  }
   // FLTK's GTK-backed dialog loads GTK 2, which cannot live in a GTK 3
   // process; its own dialog serves instead.
   Fl::option(Fl::OPTION_FNFC_USES_GTK, false);
 
-  std::string chosen = run_chooser();
+  std::string chosen = run_fltk_chooser();
   // FLTK runs no loop of its own after the dialog: without this the requests
   // that take its window off the screen stay in FLTK's buffer, and a dead
   // dialog stays on screen until the next one opens.
   Fl::flush();
   return chosen;
+}
+
+}  // namespace
+
+std::string choose_html_file(platform::NativeWindow over) {
+  if (auto chosen = platform::choose_html_file_natively(over)) return utf8_lossy(*chosen);
+  return choose_with_fltk();
 }
 
 }  // namespace velune

@@ -3,10 +3,14 @@
 
 #include <string>
 
+#include "platform/window_services.h"
+
 namespace velune {
 
-// Shows the dialog modally; the chosen file's path as UTF-8, or "" when the
-// user cancelled.
-std::string choose_html_file();
+// Shows the dialog modally over the window: the display system's own where
+// it offers one, FLTK's otherwise. The chosen file's path as UTF-8, or ""
+// when the user cancelled or no dialog could be shown (one line on the
+// error stream says so).
+std::string choose_html_file(platform::NativeWindow over);
 
 }  // namespace velune

@@ -117,6 +117,10 @@ void watch_visibility(NativeWindow window, std::function<void(bool seen)> change
   VELUNE_ON_BACKEND(watch_visibility(window, std::move(changed)));
 }
 
+std::optional<std::string> choose_html_file_natively(NativeWindow parent) {
+  return VELUNE_ON_BACKEND(choose_html_file_natively(parent));
+}
+
 Rendering rendering() {
   static const Rendering chosen = [] {
     if (const auto forced = forced_rendering(std::getenv(kRenderingVariable))) return *forced;

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -198,6 +199,13 @@ void give_keyboard_to(void* browser_controller);
 // power down, or a compositing manager (which draws every window apart).
 // A null window does nothing.
 void watch_visibility(NativeWindow window, std::function<void(bool seen)> changed);
+
+// An HTML page of the user's, chosen in the display system's own file-open
+// dialog ("HTML files": *.html and *.htm), shown modally over the parent
+// window; the loop keeps running while it is open. The chosen file's path,
+// or "" when the user cancelled. Nothing when this display system offers no
+// dialog of its own: then the caller brings one (on X11 it always does).
+std::optional<std::string> choose_html_file_natively(NativeWindow parent);
 
 // How the engine best draws pages on this display.
 enum class Rendering {

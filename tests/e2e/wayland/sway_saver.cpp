@@ -133,8 +133,18 @@ void SwaySaverTest::click() const {
 }
 
 void SwaySaverTest::type_key() const {
+  type_keys({"x"});
+}
+
+void SwaySaverTest::type_keys(const std::vector<std::string>& wtype_arguments) const {
   // wtype's virtual keyboard loses its first keys without the pause.
-  run_tool({"/usr/bin/wtype", "-s", "300", "x"});
+  std::vector<std::string> command{"/usr/bin/wtype", "-s", "300"};
+  command.insert(command.end(), wtype_arguments.begin(), wtype_arguments.end());
+  run_tool(command);
+}
+
+std::string SwaySaverTest::window_tree() const {
+  return run_tool({"/usr/bin/swaymsg", "-t", "get_tree"});
 }
 
 Image SwaySaverTest::output_image(const SwayOutput& output) const {

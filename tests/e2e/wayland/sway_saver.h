@@ -42,6 +42,10 @@ class SwaySaverTest : public SaverTest {
   void move_pointer_by(int dx, int dy) const;
   void click() const;
   void type_key() const;
+  // wtype with the arguments (keys, text, pauses).
+  void type_keys(const std::vector<std::string>& wtype_arguments) const;
+  // swaymsg -t get_tree: every window the compositor has, as JSON.
+  std::string window_tree() const;
 
   // What the compositor shows: an output whole, or one pixel of the layout.
   Image output_image(const SwayOutput& output) const;
