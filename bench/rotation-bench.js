@@ -11,9 +11,12 @@
 // - Growth: the two pages at the smallest time (2 s) for M changes; the
 //   highest memory (PSS and RSS) over the turn after the first change
 //   against that over the turn after the last. Goal: <= 1.10x.
-// --runs 0 leaves the CPU part out.
+// --runs 0 leaves the CPU part out. Each CPU run first waits until the
+// first page is on screen (bench/window_colour_watch): a settings file the
+// program does not take would show the default saver instead, and the run
+// would measure another page.
 // Needs a display ($DISPLAY); bench/rotation-run.sh builds and starts Xvfb.
-//   node bench/rotation-bench.js --velune PATH [--runs N] [--changes M]
+//   node bench/rotation-bench.js --velune PATH --watch PATH [--runs N] [--changes M]
 import { mkdirSync, readFileSync, readdirSync, rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 
@@ -26,6 +29,7 @@ import {
   startSession,
   stopSession,
   takingTurns,
+  whenPrinted,
 } from "./run-support.js";
 import { privateHome, sessionUsage } from "./session-usage.js";
 
@@ -34,8 +38,15 @@ const RUNS = Number(options.runs ?? 3);
 const CHANGES = Number(options.changes ?? 100);
 const CPU_SECONDS = 15;
 const CPU_SPAN_MS = 70000;
-if (!options.velune) {
-  console.error("usage: node bench/rotation-bench.js --velune PATH [--runs N] [--changes M]");
+const COLOURS = ["3060c0", "30a040"];
+// Pixels of the first page's colour that show it is on screen: the middle
+// of its gradient, a few hundred pixels at 1920 x 1080.
+const FIRST_PAGE_PIXELS = 200;
+const SHOWN_WITHIN_MS = 30000;
+if (!options.velune || !options.watch) {
+  console.error(
+    "usage: node bench/rotation-bench.js --velune PATH --watch PATH [--runs N] [--changes M]",
+  );
   process.exit(2);
 }
 
@@ -52,16 +63,19 @@ background:radial-gradient(${colour},#000);animation:move 6s linear infinite alt
 // or the first alone in the configuration.
 function home(pages, seconds) {
   const { home: folder, env } = privateHome("velune-rotation-bench-");
-  const files = ["#3060c0", "#30a040"].map((colour, i) => {
+  const files = COLOURS.map((colour, i) => {
     const path = join(folder, `page-${i}.html`);
-    writeFileSync(path, animatedPage(colour));
+    writeFileSync(path, animatedPage(`#${colour}`));
     return `file://${path}`;
   });
   mkdirSync(join(folder, "config", "velune"), { recursive: true });
   if (pages === 1) {
     writeFileSync(
       join(folder, "config", "velune", "config.json"),
-      JSON.stringify({ custom_sources: [files[0]], selected_uri: files[0] }),
+      JSON.stringify({
+        custom_sources: [{ uri: files[0], name: "page 0" }],
+        selected_uri: files[0],
+      }),
     );
   } else {
     writeFileSync(
@@ -113,10 +127,30 @@ async function sample(session, spanMs, changes = Infinity) {
   return samples;
 }
 
+// Waits until the session's window shows the first page.
+async function firstPageShown(session, layout) {
+  const started = performance.now();
+  const pid = String(session.child.pid);
+  const args = [pid, COLOURS[0], String(FIRST_PAGE_PIXELS), String(SHOWN_WITHIN_MS)];
+  const watch = startSession(options.watch, args, process.env);
+  const what = `the first page of "${layout.name}"`;
+  try {
+    await whenPrinted(watch.child, "seen\n", started, what, SHOWN_WITHIN_MS);
+  } finally {
+    await stopSession(watch);
+  }
+}
+
 async function cpuRun(layout) {
   const { folder, env } = home(layout.pages, CPU_SECONDS);
   try {
     const session = startSession(options.velune, ["/s"], env);
+    try {
+      await firstPageShown(session, layout);
+    } catch (error) {
+      await stopSession(session);
+      throw error;
+    }
     await sleep(3000);
     const samples = await sample(session.child.pid, CPU_SPAN_MS);
     await stopSession(session);
