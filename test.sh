@@ -22,7 +22,13 @@ start_private_xvfb
 # The Wayland suite's compositor: a headless sway, which only its tests
 # reach (WAYLAND_DISPLAY stays unset, so the X11 suites keep to X).
 source scripts/sway.sh
-start_private_sway
+sway_status=0
+start_private_sway || sway_status=$?
+if ((sway_status == 2)); then
+  echo "The Wayland tests are skipped: sway cannot run on this system as nobody." >&2
+elif ((sway_status != 0)); then
+  exit "$sway_status"
+fi
 # No session bus or accessibility bus in the test session.
 export NO_AT_BRIDGE=1
 

@@ -1,7 +1,8 @@
 # Sourced by the test and benchmark scripts: starts a private headless sway
 # (no GPU, no input devices of its own, no Xwayland) and stops it when the
 # calling shell exits, as xvfb.sh does for X.
-#   start_private_sway [WIDTHxHEIGHT]     (default 1280x800)
+#   start_private_sway [WIDTHxHEIGHT]     (default 1280x800); status 2 where
+#                                         no unprivileged user may run sway
 #   stop_private_sway
 #   run_on_sway COMMAND...
 # Exports VELUNE_SWAY_RUNTIME_DIR and VELUNE_SWAY_DISPLAY (the socket's name
@@ -26,6 +27,13 @@ CONFIG
   if ((EUID == 0)); then
     chown nobody:nogroup "$runtime" "$config"
     user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+    # Where no unprivileged user may run anything (a chroot whose / is
+    # root's alone), sway cannot run at all: not a fault of the tests.
+    if ! "${user[@]}" /bin/true 2>/dev/null; then
+      echo "sway.sh: no unprivileged user may run programs here; no private sway" >&2
+      rm -rf "$runtime"
+      return 2
+    fi
   fi
   env -i PATH="$PATH" HOME="$runtime" XDG_RUNTIME_DIR="$runtime" \
     WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
