@@ -69,6 +69,9 @@ class SwayChooserTest : public SwaySaverTest {
 
 TEST_F(SwayChooserTest, TheDesktopsDialogOpensCancelsAndTheWindowStillSaves) {
   screen = at_least_outputs(1).at(0);
+  // A window opens on the focused output: the one the test looks at, also
+  // where an earlier test has added another.
+  ASSERT_TRUE(sway({"focus", "output", screen.name}));
   start(ProcessSpec{VELUNE_PROGRAM, {"/c"}, sway_client_environment()});
 
   const std::vector<Box> buttons = footer_buttons();
