@@ -22,7 +22,11 @@ std::vector<ProcessEntry> running(const SaverProcesses& processes) {
 }  // namespace
 
 std::optional<HostedSaver> wait_for_hosted_saver(const XSession& x) {
-  const auto window = x.wait_for_window(titled(kSaverTitle));
+  // The window is made at the top level and then moved into the host's: a
+  // look in between would take the root window for the host.
+  const WindowMatch saver = titled(kSaverTitle);
+  const auto window = x.wait_for_window(
+      [&](const WindowInfo& info) { return saver(info) && info.parent != x.root(); });
   if (!window || !window->pid) return std::nullopt;
   const auto host = x.info(window->parent);
   if (!host) return std::nullopt;

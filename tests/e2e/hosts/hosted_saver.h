@@ -20,7 +20,8 @@ struct HostedSaver {
   pid_t pid = 0;
 };
 
-// Waits for the saver's window; nothing when none comes, or it names no pid.
+// Waits for the saver's window inside a host's window; nothing when none
+// comes, or it names no pid.
 std::optional<HostedSaver> wait_for_hosted_saver(const XSession& x);
 
 struct SaverProcesses {
