@@ -17,7 +17,7 @@
 // would measure another page.
 // Needs a display ($DISPLAY); bench/rotation-run.sh builds and starts Xvfb.
 //   node bench/rotation-bench.js --velune PATH --watch PATH [--runs N] [--changes M]
-import { mkdirSync, readFileSync, readdirSync, rmSync, writeFileSync } from "node:fs";
+import { mkdirSync, rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 
 import {
@@ -31,7 +31,7 @@ import {
   takingTurns,
   whenPrinted,
 } from "./run-support.js";
-import { privateHome, sessionUsage } from "./session-usage.js";
+import { privateHome, sessionUsage, webProcesses } from "./session-usage.js";
 
 const options = parseOptions();
 const RUNS = Number(options.runs ?? 3);
@@ -90,22 +90,8 @@ function home(pages, seconds) {
 }
 
 // The web processes of the session, by pid.
-function webProcesses(session) {
-  const found = new Set();
-  for (const entry of readdirSync("/proc")) {
-    if (!/^\d+$/.test(entry)) continue;
-    try {
-      const stat = readFileSync(`/proc/${entry}/stat`, "utf8");
-      const name = stat.slice(stat.indexOf("(") + 1, stat.lastIndexOf(")"));
-      const fields = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
-      if (Number(fields[3]) === session && fields[0] !== "Z" && name.startsWith("WebKitWebProces")) {
-        found.add(entry);
-      }
-    } catch {
-      // Ended meanwhile.
-    }
-  }
-  return found;
+function webProcessIds(session) {
+  return new Set(webProcesses(session).map((process) => process.pid));
 }
 
 // Samples the session every 100 ms for `spanMs` (or until `changes` changes
@@ -113,11 +99,11 @@ function webProcesses(session) {
 async function sample(session, spanMs, changes = Infinity) {
   const samples = [];
   const start = Date.now();
-  let before = webProcesses(session);
+  let before = webProcessIds(session);
   let ended = 0;
   while (Date.now() - start < spanMs && ended < changes) {
     await sleep(100);
-    const now = webProcesses(session);
+    const now = webProcessIds(session);
     const changeEnded = [...before].some((pid) => !now.has(pid));
     const loadStarted = [...now].some((pid) => !before.has(pid));
     if (changeEnded) ended += 1;

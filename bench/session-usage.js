@@ -32,6 +32,26 @@ export function sessionUsage(session) {
   return { rssKb, pssKb, ticks };
 }
 
+// The session's live web processes: { pid, rssKb } each.
+export function webProcesses(session) {
+  const found = [];
+  for (const entry of readdirSync("/proc")) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const stat = readFileSync(`/proc/${entry}/stat`, "utf8");
+      const name = stat.slice(stat.indexOf("(") + 1, stat.lastIndexOf(")"));
+      const fields = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
+      if (Number(fields[3]) !== session || fields[0] === "Z") continue;
+      if (!name.startsWith("WebKitWebProces")) continue;
+      const rss = /VmRSS:\s+(\d+)/.exec(readFileSync(`/proc/${entry}/status`, "utf8"));
+      found.push({ pid: entry, rssKb: rss ? Number(rss[1]) : 0 });
+    } catch {
+      // The process ended while it was read.
+    }
+  }
+  return found;
+}
+
 // A fresh home for one measured run: its own XDG folders, so no run reads
 // another's caches or settings. { home, env }; the caller removes home.
 export function privateHome(prefix) {

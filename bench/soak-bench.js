@@ -10,12 +10,12 @@
 // Writes the samples to --csv as well.
 //   node bench/soak-bench.js --velune PATH [--minutes N] [--interval S] [--csv FILE]
 import { spawn } from "node:child_process";
-import { existsSync, mkdirSync, readFileSync, readdirSync, rmSync, writeFileSync } from "node:fs";
+import { existsSync, mkdirSync, rmSync, writeFileSync } from "node:fs";
 import { join, resolve } from "node:path";
 import { pathToFileURL } from "node:url";
 
 import { CLOCK_TICKS, parseOptions, sleep, startSession, stopSession } from "./run-support.js";
-import { privateHome, sessionUsage } from "./session-usage.js";
+import { privateHome, sessionUsage, webProcesses } from "./session-usage.js";
 
 const options = parseOptions();
 if (!options.velune) {
@@ -61,26 +61,6 @@ async function startXvfb() {
   throw new Error("no free display number");
 }
 
-// RSS in kB of each live web process of the session.
-function webProcessesKb(session) {
-  const found = [];
-  for (const entry of readdirSync("/proc")) {
-    if (!/^\d+$/.test(entry)) continue;
-    try {
-      const stat = readFileSync(`/proc/${entry}/stat`, "utf8");
-      const name = stat.slice(stat.indexOf("(") + 1, stat.lastIndexOf(")"));
-      const fields = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
-      if (Number(fields[3]) !== session || fields[0] === "Z") continue;
-      if (!name.startsWith("WebKitWebProces")) continue;
-      const rss = /VmRSS:\s+(\d+)/.exec(readFileSync(`/proc/${entry}/status`, "utf8"));
-      if (rss) found.push(Number(rss[1]));
-    } catch {
-      // The process ended while it was read.
-    }
-  }
-  return found;
-}
-
 // Slope of the least-squares line through (x, y), per unit of x.
 function slope(points) {
   const n = points.length;
@@ -124,7 +104,7 @@ function sample(run) {
   run.samples.push({
     minute,
     rssKb: usage.rssKb,
-    webKb: webProcessesKb(run.session.child.pid),
+    webKb: webProcesses(run.session.child.pid).map((process) => process.rssKb),
     cpu,
   });
 }
