@@ -91,6 +91,9 @@ extern "C" void call_handler(const char* id, const char* request, void* context)
 
 // Kinds this program does not know are left alone, as the layer asks.
 extern "C" void call_failure_handler(webview_t, webview_failure_t kind, void* context) noexcept {
+  // A web process that lost the display first ends, and its page fails to
+  // load, before this program hears of the loss itself.
+  platform::end_run_if_display_lost();
   PageFailure failure = PageFailure::page_process_gone;
   switch (kind) {
     case WEBVIEW_FAILURE_PAGE_PROCESS_GONE:

@@ -33,7 +33,8 @@ namespace velune::platform {
   /* Makes GDK open this display system's display. */                                        \
   void use_display();                                                                        \
   /* Connects for the run (see window_services.h). */                                        \
-  bool open_display(int lost_status);
+  bool open_display(int lost_status);                                                        \
+  void end_run_if_display_lost();
 
 namespace on_x11 {
 VELUNE_BACKEND_FUNCTIONS

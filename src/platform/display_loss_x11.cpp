@@ -129,20 +129,22 @@ void set_line(const char* display_name) {
 namespace on_x11 {
 
 bool open_display(int lost_status) {
+  LossReport& report = loss_report();
+  report.status = lost_status;
+  set_line(XDisplayName(nullptr));
+  // GDK sets its own handler (status 1, mostly silent) as its X11 display
+  // class is first set up, in the middle of opening the display: set up
+  // now, so ours replaces it before any display opens. Even the first
+  // connection's own start asks the server questions, which a server
+  // ending meanwhile leaves unanswered.
+  g_type_class_unref(g_type_class_ref(GDK_TYPE_X11_DISPLAY));
+  XSetIOErrorHandler(&on_io_error);
   // GDK's opening of the display (its GL set-up above all) takes long
   // enough for the server to end meanwhile, so the watch starts before it,
   // on a connection of its own until GDK's exists.
   Display* sentinel = XOpenDisplay(nullptr);
   if (sentinel == nullptr) return false;
-  LossReport& report = loss_report();
-  report.status = lost_status;
   report.socket = ConnectionNumber(sentinel);
-  set_line(DisplayString(sentinel));
-  // GDK sets its own handler (status 1, mostly silent) as its X11 display
-  // class is first set up, in the middle of opening the display: set up
-  // now, so ours replaces it before any display opens.
-  g_type_class_unref(g_type_class_ref(GDK_TYPE_X11_DISPLAY));
-  XSetIOErrorHandler(&on_io_error);
   take_crashes_while_broken();
 
   GdkDisplay* display = toolkit_display();
@@ -154,6 +156,10 @@ bool open_display(int lost_status) {
   XSetIOErrorHandler(&on_io_error);
   XCloseDisplay(sentinel);
   return true;
+}
+
+void end_run_if_display_lost() {
+  if (loss_report().socket >= 0 && connection_broken()) end_now();
 }
 
 }  // namespace on_x11

@@ -53,6 +53,10 @@ bool open_display(int lost_status) {
   return VELUNE_ON_BACKEND(open_display(lost_status));
 }
 
+void end_run_if_display_lost() {
+  VELUNE_ON_BACKEND(end_run_if_display_lost());
+}
+
 std::vector<Monitor> monitors() {
   return VELUNE_ON_BACKEND(monitors());
 }

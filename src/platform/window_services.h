@@ -103,6 +103,12 @@ bool choose_display_backend(WindowUse use);
 // start or a driver's calls. WebKit's helper processes end with it.
 bool open_display(int lost_status);
 
+// A page's web process may see the display go before this program does,
+// and end first: called when one ends, this ends the run as the display's
+// loss does if the display is gone, so the loss is not taken for a crashed
+// page. Returns when the display is still there.
+void end_run_if_display_lost();
+
 // The primary monitor's area (the first monitor when none is marked primary).
 Area primary_monitor();
 

@@ -132,6 +132,8 @@ bool open_display(int /*lost_status*/) {
   return toolkit_display() != nullptr;
 }
 
+void end_run_if_display_lost() {}
+
 unsigned system_dpi() {
   // GDK's font resolution follows the desktop's scaling setting.
   GdkDisplay* display = gdk_display_get_default();

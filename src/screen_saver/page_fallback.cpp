@@ -16,6 +16,7 @@ TroubleResponse respond_to(PageTrouble trouble, bool showing_default, bool repla
       return {true, false,
               "velune: the page could not be loaded; the default screen saver takes its place"};
     case PageTrouble::page_process_gone:
+    case PageTrouble::memory_exceeded:  // its process was ended, as by a crash
       if (replaced_before) {
         return {false, false, "velune: the default screen saver's web process ended as well"};
       }

@@ -21,6 +21,7 @@ enum class PageTrouble {
   not_ready_in_time,  // no ready within kReadyBound of the page's start
   page_process_gone,  // the engine's process for the page crashed or was killed
   load_failed,        // the page could not be loaded (no file, connection refused)
+  memory_exceeded,    // the page's process outgrew the memory ceiling
 };
 
 struct TroubleResponse {

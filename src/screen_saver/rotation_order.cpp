@@ -94,6 +94,8 @@ std::string skipped_line(PageTrouble trouble) {
       return "velune: a page of the rotation could not be loaded; it is skipped";
     case PageTrouble::page_process_gone:
       return "velune: a page of the rotation lost its web process; it is skipped";
+    case PageTrouble::memory_exceeded:
+      return "velune: a page of the rotation outgrew its memory; it is skipped";
   }
   return {};
 }

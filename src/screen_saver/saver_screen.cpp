@@ -123,15 +123,9 @@ void on_trouble(SaverScreen& screen, ScreenPage& page, PageTrouble trouble) {
   }
 }
 
-// A page whose process outgrew the memory ceiling: on screen, a fresh copy
-// loads off screen and takes over once ready; one that outgrows it again
-// soon gives way to the default saver. Off screen it is a failed page.
-void on_outgrown(SaverScreen& screen, ScreenPage& page) {
-  if (!is_current(screen, page)) {
-    on_trouble(screen, page, PageTrouble::page_process_gone);
-    return;
-  }
-  const bool showing_default = screen.pages->fallback && page.address == *screen.pages->fallback;
+// The current page, or its fresh copy on the way in, outgrew the ceiling.
+void respond_to_outgrown_page(SaverScreen& screen, const std::string& address) {
+  const bool showing_default = screen.pages->fallback && address == *screen.pages->fallback;
   const auto now = std::chrono::steady_clock::now();
   const OutgrownResponse response = respond_to_outgrown(screen.outgrown_at, now, showing_default);
   screen.outgrown_at = now;
@@ -139,15 +133,32 @@ void on_outgrown(SaverScreen& screen, ScreenPage& page) {
   if (response.load_default) {
     show_default_saver(screen);
   } else if (response.reload_page) {
-    replace_screen_page(screen, PageRequest{page.address},
-                        [&screen](std::optional<PageTrouble> trouble) {
+    replace_screen_page(screen, PageRequest{address},
+                        [&screen, address](std::optional<PageTrouble> trouble) {
                           if (!trouble) return;
+                          // A copy that outgrows the ceiling before it is even
+                          // shown (a page that allocates fast) outgrew it again.
+                          if (*trouble == PageTrouble::memory_exceeded) {
+                            respond_to_outgrown_page(screen, address);
+                            return;
+                          }
                           std::cerr << "velune: the fresh copy failed as well; the default "
                                        "screen saver takes its place"
                                     << std::endl;
                           show_default_saver(screen);
                         });
   }
+}
+
+// A page whose process outgrew the memory ceiling: on screen, a fresh copy
+// loads off screen and takes over once ready; one that outgrows it again
+// soon gives way to the default saver. Off screen it is a failed page.
+void on_outgrown(SaverScreen& screen, ScreenPage& page) {
+  if (!is_current(screen, page)) {
+    on_trouble(screen, page, PageTrouble::memory_exceeded);
+    return;
+  }
+  respond_to_outgrown_page(screen, page.address);
 }
 
 // The screen can be seen as far as its current page's window can.
