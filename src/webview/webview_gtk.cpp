@@ -9,9 +9,11 @@
 #include <sys/random.h>
 #include <webkit2/webkit2.h>
 
+#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
@@ -20,6 +22,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cookie_store/run_cookie_copy.h"
 #include "text/data_address.h"
 #include "webview/bridge_script.h"
 #include "webview/confined_page.h"
@@ -58,6 +61,13 @@ struct DataStoreChoice {
   std::string cache_folder;
   unsigned memory_limit_mib = 0;  // none
   ContextRef context;
+  // The run's copies of the shared cookie file, one per context that kept
+  // data (a context whose instances live on keeps writing its copy), and
+  // the timer that carries their changes into it.
+  std::vector<std::unique_ptr<velune::RunCookieCopy>> cookie_copies;
+  guint carry_timer = 0;
+  bool carry_failed = false;         // told once
+  bool cookie_file_pending = false;  // the context has no cookie file yet
 };
 
 DataStoreChoice& data_store_choice() {
@@ -81,6 +91,61 @@ WebKitWebContext* context_with(WebKitWebsiteDataManager* manager, unsigned memor
   return context;
 }
 
+// Carries every copy's changes into the shared cookie file; a file that
+// stays locked past the wait is carried into next time.
+void carry_cookie_changes(std::chrono::milliseconds busy_wait) {
+  DataStoreChoice& choice = data_store_choice();
+  for (const auto& copy : choice.cookie_copies) {
+    try {
+      copy->carry_changes(busy_wait);
+    } catch (const velune::CookieStoreError& error) {
+      if (!choice.carry_failed)
+        g_warning("cookies are not shared with later runs: %s", error.what());
+      choice.carry_failed = true;
+    }
+  }
+}
+
+// Often enough that a run that ends without warning (its display gone, a
+// kill) loses at most the last second of sign-ins; short enough a wait that
+// the run never stops answering for it.
+gboolean on_carry_timer(gpointer) {
+  carry_cookie_changes(std::chrono::milliseconds{200});
+  return G_SOURCE_CONTINUE;
+}
+
+// The file the engine keeps the store's cookies in: a copy for this run of
+// the file all runs share (see run_cookie_copy.h), or the shared file
+// itself when no copy can be made.
+std::string cookie_file_for(const std::string& data_folder) {
+  const std::filesystem::path shared = std::filesystem::path(data_folder) / "cookies.sqlite";
+  DataStoreChoice& choice = data_store_choice();
+  try {
+    choice.cookie_copies.push_back(std::make_unique<velune::RunCookieCopy>(
+        shared, std::filesystem::path(data_folder) / "cookies-of-runs"));
+  } catch (const velune::CookieStoreError& error) {
+    g_warning("cookies are written to %s directly: %s", shared.c_str(), error.what());
+    return shared.string();
+  }
+  if (choice.carry_timer == 0)
+    choice.carry_timer = g_timeout_add_seconds(1, &on_carry_timer, nullptr);
+  return choice.cookie_copies.back()->file().string();
+}
+
+// Gives the chosen context its cookie file, once. Only once the stop
+// signals are the program's own (see enter_registry), so that a stop can
+// never leave the run's copy behind; and before any page loads. Without a
+// file, the engine keeps cookies in memory only.
+void give_cookie_file(WebKitWebContext* context) {
+  DataStoreChoice& choice = data_store_choice();
+  if (!choice.cookie_file_pending || context != choice.context.get()) return;
+  choice.cookie_file_pending = false;
+  webkit_cookie_manager_set_persistent_storage(
+      webkit_website_data_manager_get_cookie_manager(
+          webkit_web_context_get_website_data_manager(context)),
+      cookie_file_for(*choice.data_folder).c_str(), WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+}
+
 WebKitWebContext* context_keeping_data_in(const std::string& data_folder,
                                           const std::string& cache_folder,
                                           unsigned memory_limit_mib) {
@@ -88,12 +153,6 @@ WebKitWebContext* context_keeping_data_in(const std::string& data_folder,
       webkit_website_data_manager_new("base-data-directory", data_folder.c_str(),
                                       "base-cache-directory", cache_folder.c_str(), nullptr);
   WebKitWebContext* context = context_with(manager, memory_limit_mib);
-  // Without a file, the engine keeps cookies in memory only.
-  gchar* cookie_file = g_build_filename(data_folder.c_str(), "cookies.sqlite", nullptr);
-  webkit_cookie_manager_set_persistent_storage(
-      webkit_website_data_manager_get_cookie_manager(manager), cookie_file,
-      WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
-  g_free(cookie_file);
   g_object_unref(manager);  // the context holds its own reference
   return context;
 }
@@ -106,6 +165,7 @@ WebKitWebContext* chosen_context() {
     if (choice.data_folder) {
       choice.context.reset(context_keeping_data_in(*choice.data_folder, choice.cache_folder,
                                                    choice.memory_limit_mib));
+      choice.cookie_file_pending = true;
     } else {
       WebKitWebsiteDataManager* manager = webkit_website_data_manager_new_ephemeral();
       choice.context.reset(context_with(manager, choice.memory_limit_mib));
@@ -236,6 +296,8 @@ void leave_registry(const Instance* instance) {
   Registry& instances = registry();
   instances.live.erase(instance->serial);
   if (!instances.live.empty()) return;
+  // The last page is gone: whatever it signed in to is carried now.
+  carry_cookie_changes(std::chrono::milliseconds{2000});
   for (const guint source : instances.stop_signal_sources) g_source_remove(source);
   instances.stop_signal_sources.clear();
 }
@@ -451,6 +513,7 @@ webview_t webview_create(int debug, void* window) {
                    instance.get());
 
   enter_registry(instance.get());
+  give_cookie_file(instance->context.get());
   return instance.release();
 }
 

@@ -1,7 +1,10 @@
 // Runs at once share one store of website data: a sign-in made while a
 // screen saver runs lasts for the next saver, and neither run loses a
 // write to the other ("database is locked" from the cookie store).
+#include <sqlite3.h>
+
 #include <csignal>
+#include <map>
 
 #include "sign_in/support.h"
 
@@ -12,6 +15,56 @@ class RunsAtOnceTest : public SignInTest {
  protected:
   // The saver shows the test site's start page, signed in or not.
   bool shows(Rgb colour) const { return wait_for_pixel(8, 8, colour, kStartupTimeout); }
+
+  // "/writes-cookies": a page that sets its 200 cookies again and again,
+  // about a thousand times a second for ten seconds (as a busy site's
+  // scripts may), each value the count of writes so far; then it reports
+  // its last values to "/written?<run>" (without cookies, whose header
+  // would be large). Each load takes a run name of its own.
+  void serve_cookie_writer() {
+    server.serve("/writes-cookies", [](const HttpRequest&) {
+      return HttpReply{"text/html; charset=utf-8",
+                       R"(<!doctype html>
+<html><body style="margin:0;background:#2e8b57"><script>
+const run = "r" + Math.random().toString(36).slice(2, 10);
+const names = 200, total = 10000;
+let written = 0, start = 0;
+const write = () => {
+  // A covered page's timers run once a second: it catches up then.
+  const due = Math.min(total, performance.now() - start);
+  for (; written < due; ++written) {
+    document.cookie = `${run}-${written % names}=${written}; Max-Age=86400; Path=/`;
+  }
+  if (written < total) { setTimeout(write, 20); return; }
+  fetch("/written?" + run, {credentials: "omit"});
+};
+addEventListener("load", () => { start = performance.now(); setTimeout(write, 0); });
+</script></body></html>)",
+                       {}};
+    });
+  }
+
+  // The cookies of the user's shared store, by name.
+  static std::map<std::string, std::string> stored_cookies(const User& someone) {
+    std::map<std::string, std::string> cookies;
+    const std::string file = (someone.data() / "velune" / "cookies.sqlite").string();
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+      sqlite3_stmt* query = nullptr;
+      if (sqlite3_prepare_v2(db, "SELECT name, value FROM moz_cookies ORDER BY id", -1, &query,
+                             nullptr) == SQLITE_OK) {
+        while (sqlite3_step(query) == SQLITE_ROW) {
+          const auto* name = sqlite3_column_text(query, 0);
+          const auto* value = sqlite3_column_text(query, 1);
+          cookies[name != nullptr ? reinterpret_cast<const char*>(name) : ""] =
+              value != nullptr ? reinterpret_cast<const char*>(value) : "";
+        }
+      }
+      sqlite3_finalize(query);
+    }
+    sqlite3_close(db);
+    return cookies;
+  }
 };
 
 // Each case with a user of its own, signed out at first.
@@ -53,6 +106,54 @@ TEST_F(RunsAtOnceTest, ASignInMadeWhileSaversRunLastsAndNoRunLogsAnError) {
     velune->send_signal(SIGTERM);
     EXPECT_EQ(velune->wait_for_exit(), exited_with(0)) << log();
     velune.reset();
+  }
+}
+
+}  // namespace
+}  // namespace velune::e2e
+
+namespace velune::e2e {
+namespace {
+
+// Two savers whose pages write cookies as fast as they can, at the same
+// time, into the one store: neither logs an error, and every cookie's last
+// value of each run is what the store keeps.
+TEST_F(RunsAtOnceTest, TwoRunsWritingCookiesAtOnceLoseNoWrite) {
+  serve_cookie_writer();
+  const User someone = user("writer");
+  select_for(someone, server.address("/writes-cookies"));
+  std::vector<std::unique_ptr<Process>> savers;
+  for (int run = 0; run < 2; ++run) {
+    run_as(someone, {"/s"});
+    savers.push_back(std::move(velune));
+  }
+  std::vector<std::string> runs;
+  ASSERT_TRUE(wait_until(
+      [&] {
+        runs.clear();
+        for (const std::string& target : server.requests()) {
+          if (target.starts_with("/written?")) runs.push_back(target.substr(9));
+        }
+        return runs.size() == 2;
+      },
+      milliseconds{60000}))
+      << "the pages did not finish writing\n"
+      << savers[0]->standard_error() << savers[1]->standard_error();
+  for (const auto& saver : savers) {
+    saver->send_signal(SIGTERM);
+    EXPECT_EQ(saver->wait_for_exit(), exited_with(0)) << saver->standard_error();
+    EXPECT_EQ(saver->standard_error(), "") << "a run logged an error";
+  }
+
+  const auto cookies = stored_cookies(someone);
+  for (const std::string& run : runs) {
+    SCOPED_TRACE(run);
+    int missing = 0;
+    for (int name = 0; name < 200; ++name) {
+      const auto found = cookies.find(run + "-" + std::to_string(name));
+      if (found == cookies.end() || found->second != std::to_string(9800 + name)) ++missing;
+    }
+    EXPECT_EQ(missing, 0) << "cookies whose last value the store lost";
   }
 }
 
