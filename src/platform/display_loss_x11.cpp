@@ -159,7 +159,17 @@ bool open_display(int lost_status) {
 }
 
 void end_run_if_display_lost() {
-  if (loss_report().socket >= 0 && connection_broken()) end_now();
+  if (loss_report().socket < 0) return;
+  // A server that is killed closes its clients' connections one after the
+  // other, and on a busy machine a page's process may lose its own and end
+  // before this one's closes. One round trip tells: a live server answers
+  // at once; a dying one answers nothing and the connection closes, which
+  // Xlib's I/O error handler above takes as the display's loss.
+  GdkDisplay* display = gdk_display_get_default();
+  if (!connection_broken() && display != nullptr && GDK_IS_X11_DISPLAY(display)) {
+    XSync(gdk_x11_display_get_xdisplay(display), False);
+  }
+  if (connection_broken()) end_now();
 }
 
 }  // namespace on_x11
