@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 
@@ -93,15 +94,25 @@ int on_io_error(Display*) {
   end_now();
 }
 
-// The server has closed its end: a hang-up, even with replies still unread.
-bool connection_broken() {
+// The server has closed its end, or does within `wait_ms`: a hang-up, even
+// with replies still unread.
+bool connection_broken(int wait_ms = 0) {
   pollfd socket{loss_report().socket, POLLRDHUP, 0};
-  if (::poll(&socket, 1, 0) < 0) return false;
-  return (socket.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
+  if (socket.fd < 0) return false;
+  int ready = 0;
+  while ((ready = ::poll(&socket, 1, wait_ms)) < 0 && errno == EINTR) {
+  }
+  return ready > 0 && (socket.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
 }
 
+// A killed server closes its clients' connections one after the other; on
+// a busy machine a driver's thread may crash on its own connection a
+// moment before this one closes. A crash with the display there waits
+// that long before it goes on.
+constexpr int kClosingWaitMs = 500;
+
 void on_crash(int signal_number) {
-  if (connection_broken()) end_now();
+  if (connection_broken(kClosingWaitMs)) end_now();
   // SA_RESETHAND put the default action back: the crash goes on as one.
   ::raise(signal_number);
 }

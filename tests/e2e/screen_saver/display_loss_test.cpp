@@ -49,7 +49,9 @@ class DisplayLossTest : public SaverTest {
   }
 
   // What the run wrote, but the warnings of a web process that was starting
-  // as the server went (GTK's own, from WebKit's helper, not the program's).
+  // as the server went (GTK's own, from WebKit's helper, not the program's),
+  // and Xlib's own line on a broken connection, which only a helper can
+  // print: the program's handler replaces Xlib's before it connects.
   std::string own_lines() const {
     std::string lines;
     std::size_t start = 0;
@@ -58,7 +60,10 @@ class DisplayLossTest : public SaverTest {
       std::size_t end = all.find('\n', start);
       end = end == std::string::npos ? all.size() : end + 1;
       const std::string line = all.substr(start, end - start);
-      if (!line.starts_with("(WebKitWebProcess:") && line != "\n") lines += line;
+      const bool helpers = line.starts_with("(WebKitWebProcess:") ||
+                           (line.starts_with("X connection to ") &&
+                            line.ends_with(" broken (explicit kill or server shutdown).\r\n"));
+      if (!helpers && line != "\n") lines += line;
       start = end;
     }
     return lines;
