@@ -96,7 +96,8 @@ void CookieDatabase::set_busy_wait(std::chrono::milliseconds busy_wait) {
   sqlite3_busy_timeout(db_, static_cast<int>(busy_wait.count()));
 }
 
-void CookieDatabase::use_write_ahead_log() {
+void CookieDatabase::use_as_scratch() {
+  run("PRAGMA synchronous=OFF");
   Statement mode = prepare(db_, "PRAGMA journal_mode=WAL");
   if (sqlite3_step(mode.get()) != SQLITE_ROW || text_column(mode.get(), 0) != "wal") {
     fail(db_, "cannot keep a write-ahead log");

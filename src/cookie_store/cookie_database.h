@@ -30,8 +30,10 @@ class CookieDatabase {
   ~CookieDatabase();
 
   void set_busy_wait(std::chrono::milliseconds busy_wait);
-  // Readers never keep the one writer waiting, nor it them.
-  void use_write_ahead_log();
+  // For a file that lives only as long as the run: written without waiting
+  // for the disk, and with a write-ahead log, so readers never keep the one
+  // writer waiting, nor it them.
+  void use_as_scratch();
   // Every row, the last of two with one key winning. Throws.
   CookieSet read_all();
   // All of them or none, in one transaction. False when the file stayed

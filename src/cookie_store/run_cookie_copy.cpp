@@ -82,8 +82,9 @@ RunCookieCopy::RunCookieCopy(const std::filesystem::path& shared,
     carried_ = shared_->read_all();
     copy_ = std::make_unique<CookieDatabase>(copy_file_, CookieDatabase::Access::read_write,
                                              kStartWait);
-    // The engine writes while the run reads: neither may wait for the other.
-    copy_->use_write_ahead_log();
+    // The engine writes while the run reads: neither may wait for the other;
+    // and nothing outlives the run, so nothing waits for the disk.
+    copy_->use_as_scratch();
     CookieChanges everything;
     for (const auto& [key, cookie] : carried_) everything.written.push_back(cookie);
     if (!copy_->apply(everything)) throw CookieStoreError("the new copy is locked");
