@@ -12,8 +12,10 @@ namespace velune {
 
 // Reads a Rotation by the rules of the configuration file (a key twice,
 // a wrong type or a number out of range refuses the whole text; unknown
-// members are skipped). "order", "monitors" and a page's "zoom" may be left
-// out. Nothing when the text is refused.
+// members are skipped), objects only: the rotation and each page are
+// written with their member names, never as a list of values. "order",
+// "monitors" and a page's "zoom" may be left out. Nothing when the text is
+// refused.
 std::optional<Rotation> read_rotation(std::string_view json_text);
 
 // The file text: pretty JSON, two spaces, members in their record's order,

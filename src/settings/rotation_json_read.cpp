@@ -46,10 +46,10 @@ constexpr std::array<std::pair<std::string_view, RotationMonitors>, 2> kMonitors
     {{"same", RotationMonitors::same}, {"each", RotationMonitors::each}}};
 
 bool read_page(JsonCursor& cursor, RotationPage& page) {
-  return read_record(cursor,
-                     {{"uri", [&](JsonCursor& at) { return read_string_into(at, page.uri); }},
-                      {"seconds", [&](JsonCursor& at) { return read_seconds(at, page.seconds); }},
-                      {"zoom", [&](JsonCursor& at) { return read_zoom(at, page.zoom); }, false}});
+  return read_object_record(
+      cursor, {{"uri", [&](JsonCursor& at) { return read_string_into(at, page.uri); }},
+               {"seconds", [&](JsonCursor& at) { return read_seconds(at, page.seconds); }},
+               {"zoom", [&](JsonCursor& at) { return read_zoom(at, page.zoom); }, false}});
 }
 
 bool read_pages(JsonCursor& cursor, std::vector<RotationPage>& pages) {
@@ -75,7 +75,7 @@ std::optional<Rotation> read_rotation(std::string_view json_text) {
   if (!is_valid_utf8(json_text)) return std::nullopt;
   Rotation rotation;
   JsonCursor cursor{json_text};
-  const bool read = read_record(
+  const bool read = read_object_record(
       cursor,
       {{"enabled", [&](JsonCursor& at) { return read_enabled(at, rotation.enabled); }},
        {"order", [&](JsonCursor& at) { return read_name(at, kOrderNames, rotation.order); }, false},
