@@ -13,6 +13,10 @@ namespace velune {
 // Without the guard in the store, nothing is registered.
 void add_input_guard(const WebView& view);
 
+// The address that loads the page an address of the settings names (see
+// choose_page); prints its errors.
+std::optional<std::string> saver_page_address(std::string_view uri);
+
 // Loads the page the selection names (see choose_page); prints its errors.
 void load_selected_source(const WebView& view, std::string_view selected_uri);
 

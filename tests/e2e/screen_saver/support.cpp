@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <sstream>
 
 #include "text/escape.h"
 
@@ -91,6 +92,16 @@ void perform(const XSession& x, const Step& step) {
       x.move_pointer_to(step.x, step.y);
       break;
   }
+}
+
+std::string own_lines(const std::string& error_stream) {
+  std::istringstream all(error_stream);
+  std::string line;
+  std::string own;
+  while (std::getline(all, line)) {
+    if (line.starts_with("velune: ")) own += line + "\n";
+  }
+  return own;
 }
 
 int closed_port() {

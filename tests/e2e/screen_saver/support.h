@@ -65,6 +65,10 @@ BrightBox bright_box(const Image& image);
 // fifth of its width, on black.
 bool shows_the_wordmark(const Image& screen);
 
+// The program's own lines of an error stream ("velune: ..."), each with its
+// line end: a web process of the engine may add lines of its own.
+std::string own_lines(const std::string& error_stream);
+
 // A port of the loopback interface that nothing listens on: taken from the
 // system, then let go.
 int closed_port();

@@ -1,0 +1,31 @@
+// What a frame of the screen shows while pages change, named after the
+// pages' plain colours: one page ("A"), a blend of two ("A/B"), the default
+// saver ("D": black with its wordmark, black alone while it loads), a blend
+// of it and a page ("D/B"), or "bad": anything else (the desktop under the
+// windows, white, an engine's error page).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "harness/screenshot.h"
+
+namespace velune::e2e {
+
+struct NamedColour {
+  std::string name;
+  Rgb colour;
+};
+
+std::string look_of(const Image& frame, const std::vector<NamedColour>& pages);
+
+// What a look is taken of: two rows across the whole screen, near the top
+// and in the middle, captured one after the other (so a frame may hold
+// each of two looks that follow each other at once).
+Image sampled_rows(const XSession& x);
+
+// The looks in order with equal neighbours once, separated by spaces:
+// "A A/B B".
+std::string describe_looks(const std::vector<std::string>& looks);
+
+}  // namespace velune::e2e
