@@ -5,7 +5,11 @@
 // time comes back fresh; zoom scales a page; on two heads "each" gives each
 // head its own page and "same" the same one; a preview shows it too.
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -94,6 +98,88 @@ TEST_F(SaverRotationTest, WhenEveryEntryFailsTheDefaultSaverShows) {
                "velune: no page of the rotation could be shown; the "
                "default screen saver takes their place") != std::string::npos;
   })) << log();
+}
+
+// As for a single page, and not 10 s for each page in turn: the default
+// saver covers the screen 10 s after the start, and the rotation goes on
+// behind it with the pages it has not tried; the first that answers takes
+// over from it.
+TEST_F(SaverRotationTest, WhenEveryPageHangsTheDefaultSaverCoversTheScreenAfterTenSeconds) {
+  std::vector<RotationEntry> pages;
+  for (const char* name : {"/hang-1.html", "/hang-2.html", "/hang-3.html"}) {
+    server.serve(name, "text/html",
+                 "<!doctype html><title>late</title><style>html, body { margin: 0; height: "
+                 "100%; background: #30a040; }</style>");
+    server.hold(name);
+    pages.push_back({server.address(name), 5});
+  }
+  write_rotation(pages);
+  PlainWindow desktop(*x, 0, 0, x->screen_width(), x->screen_height(), 0x9040E0, "desktop");
+  const auto started = std::chrono::steady_clock::now();
+  start_velune({"/s"});
+  Image shown;
+  ASSERT_TRUE(wait_until(
+      [&] {
+        shown = capture_screen(*x);
+        return shows_the_wordmark(shown);
+      },
+      kStartupTimeout, milliseconds{50}))
+      << log();
+  const auto covered_after = std::chrono::steady_clock::now() - started;
+  save_png(shown, "rotation-all-hang-default-saver");
+  EXPECT_GE(covered_after, std::chrono::seconds{10}) << "the first page gets 10 s to be ready";
+  EXPECT_LT(covered_after, std::chrono::seconds{15}) << "not covered soon after 10 s";
+
+  // The second page answers now: it takes over from the default saver.
+  ASSERT_TRUE(server.wait_for_request("/hang-2.html")) << log();
+  server.release("/hang-2.html");
+  const auto looks = sample_looks({{"B", kGreen}}, "rotation-all-hang", [](const auto& seen) {
+    return seen.back() == "B" || any_bad(seen);
+  });
+  EXPECT_EQ(describe_looks(looks), "D D/B B") << log();
+  EXPECT_EQ(own_lines(velune->standard_error()),
+            "velune: no page of the rotation was ready within 10 s; the default screen saver "
+            "shows until one is\n"
+            "velune: a page of the rotation was not ready within 10 s; it is skipped\n")
+      << log();
+  server.release("/hang-1.html");
+  server.release("/hang-3.html");
+}
+
+// The most the program's own process held at once, in bytes (VmHWM).
+std::uint64_t peak_resident_bytes(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (!line.starts_with("VmHWM:")) continue;
+    std::istringstream fields(line.substr(6));
+    std::uint64_t kib = 0;
+    fields >> kib;
+    return kib * 1024;
+  }
+  return 0;
+}
+
+// A built-in page is a whole page in its address: listed a quarter of a
+// million times (a file just under the 16 MiB the program reads), it is
+// still kept once. A run of one page holds about 160 MiB, this one about
+// 35 MiB more; a copy a page took it past 3 GiB.
+TEST_F(SaverRotationTest, ABuiltInPageListedAQuarterOfAMillionTimesIsKeptOnce) {
+  const std::string entry = R"(    { "uri": "screensavers/default/index.html", "seconds": 0 })";
+  std::string text = "{\n  \"enabled\": true,\n  \"order\": \"shuffled\",\n  \"pages\": [\n";
+  while (text.size() < 15'900'000) text += entry + ",\n";
+  text += entry + "\n  ]\n}\n";
+  files.write("config/velune/rotation.json", text);
+  start_velune({"/s"});
+  Image shown;
+  ASSERT_TRUE(wait_until([&] {
+    shown = capture_screen(*x);
+    return shows_the_wordmark(shown);
+  })) << log();
+  EXPECT_LT(peak_resident_bytes(velune->pid()), std::uint64_t{400} * 1024 * 1024) << log();
+  EXPECT_EQ(velune->standard_error(), "");
+  velune->send_signal(SIGTERM);
+  EXPECT_EQ(velune->wait_for_exit(), exited_with(0)) << log();
 }
 
 TEST_F(SaverRotationTest, AKeyDuringAFadeEndsTheRunWithNothingLeft) {
