@@ -313,5 +313,25 @@ TEST_F(SaverRotationTest, APreviewShowsTheRotationInsideItsHost) {
   expect_no_webkit_left();
 }
 
+// The host may destroy its window at any moment, in the middle of a fade
+// too: the preview ends with status 0, quietly, leaving nothing behind.
+TEST_F(SaverRotationTest, APreviewWhoseHostGoesMidFadeEndsQuietly) {
+  const Box host{300, 200, 152, 112};
+  PlainWindow parent(*x, host.x, host.y, host.width, host.height, kParentGreenPixel,
+                     "preview parent");
+  write_rotation({{colour_page("a", "#c03030"), 2}, {colour_page("b", "#30a040"), 2}});
+  start_velune({"/p", std::to_string(parent.id())});
+  ASSERT_TRUE(wait_for_pixel(host.x + 76, host.y + 56, kRed, kStartupTimeout)) << log();
+  const auto looks = sample_looks(
+      kRedAndGreen, "rotation-preview-host-gone",
+      [](const auto& seen) { return seen.back() == "A/B" || any_bad(seen); }, kStartupTimeout,
+      host);
+  ASSERT_EQ(looks.back(), "A/B") << describe_looks(looks) << '\n' << log();
+  parent.destroy();
+  EXPECT_EQ(velune->wait_for_exit(kShortTimeout), exited_with(0)) << log();
+  EXPECT_EQ(velune->standard_error(), "");
+  expect_no_webkit_left();
+}
+
 }  // namespace
 }  // namespace velune::e2e
