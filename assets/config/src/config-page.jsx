@@ -201,6 +201,7 @@ export function ConfigPage() {
             setRotation={setRotation}
             sources={[...config.builtin_sources, ...config.custom_sources]}
             strings={strings}
+            language={language.code}
           />
         )}
         <div className={styles.footer}>

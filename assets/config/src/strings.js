@@ -30,6 +30,9 @@ export const languages = {
       move_up: "Move up",
       move_down: "Move down",
       no_pages: "No pages yet: add them from the list above.",
+      rows_shown: "Pages {first}–{last} of {count}",
+      rows_earlier: "Earlier pages",
+      rows_later: "Later pages",
     },
   },
   zh_cn: {
@@ -62,6 +65,9 @@ export const languages = {
       move_up: "上移",
       move_down: "下移",
       no_pages: "尚无页面：请从上方列表添加。",
+      rows_shown: "第 {first}–{last} 个页面，共 {count} 个",
+      rows_earlier: "前面的页面",
+      rows_later: "后面的页面",
     },
   },
 };
