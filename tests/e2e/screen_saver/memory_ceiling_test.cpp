@@ -7,8 +7,6 @@
 // machine), and the memory the kernel calls available never falls below
 // 1 GiB. Nothing but the page or the default saver is ever on screen once
 // the page has shown: no frame of the desktop while either replaces it.
-#include <fstream>
-#include <sstream>
 
 #include "screen_saver/frame_looks.h"
 #include "screen_saver/support.h"
@@ -18,33 +16,12 @@ namespace {
 
 constexpr std::uint64_t kMib = 1024 * 1024;
 
-// A field of /proc/meminfo in bytes, or 0.
-std::uint64_t meminfo_bytes(const std::string& field) {
-  std::ifstream meminfo("/proc/meminfo");
-  std::string line;
-  while (std::getline(meminfo, line)) {
-    if (!line.starts_with(field + ":")) continue;
-    std::istringstream fields(line.substr(field.size() + 1));
-    std::uint64_t kib = 0;
-    fields >> kib;
-    return kib * 1024;
-  }
-  return 0;
-}
-
 // Resident bytes of the largest live WebKit process of the session.
 std::uint64_t largest_web_process(pid_t session) {
   std::uint64_t largest = 0;
   for (const ProcessEntry& entry : live_webkit_processes_in_session(session)) {
-    std::ifstream status("/proc/" + std::to_string(entry.pid) + "/status");
-    std::string line;
-    while (std::getline(status, line)) {
-      if (!line.starts_with("VmRSS:")) continue;
-      std::istringstream fields(line.substr(6));
-      std::uint64_t kib = 0;
-      fields >> kib;
-      largest = std::max(largest, kib * 1024);
-    }
+    largest = std::max(largest,
+                       proc_field_bytes("/proc/" + std::to_string(entry.pid) + "/status", "VmRSS"));
   }
   return largest;
 }
@@ -59,7 +36,7 @@ class MemoryCeilingTest : public SaverTest {
     return wait_until(
         [&] {
           largest_seen = std::max(largest_seen, largest_web_process(velune->session()));
-          const std::uint64_t available = meminfo_bytes("MemAvailable");
+          const std::uint64_t available = proc_field_bytes("/proc/meminfo", "MemAvailable");
           if (available > 0) least_available = std::min(least_available, available);
           if (page_shown) looks.push_back(look_of(sampled_rows(*x), {{"P", kOlive}}));
           if (page_shown && looks.back() == "bad" && !bad_saved) {

@@ -8,8 +8,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -146,20 +144,6 @@ TEST_F(SaverRotationTest, WhenEveryPageHangsTheDefaultSaverCoversTheScreenAfterT
   server.release("/hang-3.html");
 }
 
-// The most the program's own process held at once, in bytes (VmHWM).
-std::uint64_t peak_resident_bytes(pid_t pid) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (!line.starts_with("VmHWM:")) continue;
-    std::istringstream fields(line.substr(6));
-    std::uint64_t kib = 0;
-    fields >> kib;
-    return kib * 1024;
-  }
-  return 0;
-}
-
 // A built-in page is a whole page in its address: listed a quarter of a
 // million times (a file just under the 16 MiB the program reads), it is
 // still kept once. A run of one page holds about 160 MiB, this one about
@@ -176,7 +160,9 @@ TEST_F(SaverRotationTest, ABuiltInPageListedAQuarterOfAMillionTimesIsKeptOnce) {
     shown = capture_screen(*x);
     return shows_the_wordmark(shown);
   })) << log();
-  EXPECT_LT(peak_resident_bytes(velune->pid()), std::uint64_t{400} * 1024 * 1024) << log();
+  EXPECT_LT(proc_field_bytes("/proc/" + std::to_string(velune->pid()) + "/status", "VmHWM"),
+            std::uint64_t{400} * 1024 * 1024)
+      << log();
   EXPECT_EQ(velune->standard_error(), "");
   velune->send_signal(SIGTERM);
   EXPECT_EQ(velune->wait_for_exit(), exited_with(0)) << log();

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <fstream>
 #include <sstream>
 
 #include "text/escape.h"
@@ -102,6 +103,19 @@ std::string own_lines(const std::string& error_stream) {
     if (line.starts_with("velune: ")) own += line + "\n";
   }
   return own;
+}
+
+std::uint64_t proc_field_bytes(const std::filesystem::path& file, const std::string& field) {
+  std::ifstream lines(file);
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (!line.starts_with(field + ":")) continue;
+    std::istringstream fields(line.substr(field.size() + 1));
+    std::uint64_t kib = 0;
+    fields >> kib;
+    return kib * 1024;
+  }
+  return 0;
 }
 
 int closed_port() {
