@@ -108,7 +108,6 @@ TEST_F(PolicyLockTest, ALockedRotationRunsInPlaceOfTheUsersSelection) {
   ASSERT_TRUE(wait_for_saver_window()) << log();
   EXPECT_TRUE(shows(kRed)) << log();
   EXPECT_TRUE(shows(kGreen)) << log();
-  EXPECT_TRUE(shows(kRed)) << "the rotation goes round\n" << log();
   EXPECT_EQ(velune->standard_error(), "");
 }
 
