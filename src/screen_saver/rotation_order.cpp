@@ -79,6 +79,12 @@ std::optional<PageTurn> page_turn(int seconds) {
   return PageTurn{std::max(time - kLoadAhead, std::chrono::milliseconds{0}), time};
 }
 
+std::optional<PageTurn> page_turn_after_failed_round(int seconds) {
+  const auto turn = page_turn(seconds);
+  if (!turn) return std::nullopt;
+  return PageTurn{turn->change_after, turn->change_after};
+}
+
 AfterFailure after_failure(std::size_t failures_in_a_row, std::size_t page_count,
                            bool showing_a_page) {
   if (failures_in_a_row < page_count) return AfterFailure::try_next;

@@ -60,6 +60,12 @@ struct PageTurn {
 };
 std::optional<PageTurn> page_turn(int seconds);
 
+// The same when every other page has just failed in turn: the page on
+// screen stays for another whole turn before the next page is tried, so
+// that pages that keep failing (a network that is down) are tried once a
+// turn, not again and again as fast as they fail.
+std::optional<PageTurn> page_turn_after_failed_round(int seconds);
+
 // What follows a page of the rotation that failed before it was shown.
 enum class AfterFailure {
   try_next,       // load the next page at once, the current one staying

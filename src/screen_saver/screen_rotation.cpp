@@ -14,14 +14,16 @@ namespace {
 void load_entry(ScreenRotation& rotation);
 void change_now(ScreenRotation& rotation);
 
-// The next page (the cursor's) loads ahead of the shown page's time and
-// takes over when that is up; a page that stays has no turn.
-void schedule_turn(ScreenRotation& rotation) {
+// The next page (the cursor's) loads ahead of the shown page's time (after
+// it, once every other page has failed in turn) and takes over when that
+// is up; a page that stays has no turn.
+void schedule_turn(ScreenRotation& rotation, bool after_failed_round = false) {
   rotation.due = false;
   rotation.load_timer = {};
   rotation.change_timer = {};
   if (!rotation.showing) return;
-  const auto turn = page_turn(rotation.plan->rotation.pages[*rotation.showing].seconds);
+  const int seconds = rotation.plan->rotation.pages[*rotation.showing].seconds;
+  const auto turn = after_failed_round ? page_turn_after_failed_round(seconds) : page_turn(seconds);
   if (!turn) return;
   rotation.load_timer = platform::call_after(turn->load_next_after, [&rotation] {
     run_as_handler([&rotation] { load_entry(rotation); });
@@ -89,7 +91,7 @@ void on_failed(ScreenRotation& rotation, PageTrouble trouble) {
     case AfterFailure::wait_for_turn:
       rotation.failures_in_a_row = 0;
       advance(rotation.cursor, rotation.plan->rotation, rotation.random);
-      schedule_turn(rotation);
+      schedule_turn(rotation, true);
       return;
     case AfterFailure::default_saver:
       rotation.failures_in_a_row = 0;

@@ -5,12 +5,19 @@
 // windows, white, an engine's error page).
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "harness/screenshot.h"
 
 namespace velune::e2e {
+
+// The desktop under the saver's windows, as the tests stand it in: a window
+// of their own over the whole screen in a colour no page, blend or default
+// saver here has. A frame with any of it is bad.
+inline constexpr Rgb kDesktopColour{0x90, 0x40, 0xE0};
+std::unique_ptr<PlainWindow> desktop_stand_in(const XSession& x);
 
 struct NamedColour {
   std::string name;

@@ -59,7 +59,7 @@ TEST_F(MemoryCeilingTest, APageThatAllocatesWithoutEndComesBackThenGivesWayToThe
   select_source(file_address(fixture_page("allocates-without-end.html")));
   // The desktop under the saver's windows, in a colour of its own: no frame
   // may show it once the page has.
-  PlainWindow desktop(*x, 0, 0, x->screen_width(), x->screen_height(), 0x9040E0, "desktop");
+  const auto desktop = desktop_stand_in(*x);
   start(ProcessSpec{VELUNE_PROGRAM, {"/s"}, {{"VELUNE_PAGE_MEMORY_MIB", "400"}}});
   const int middle_x = x->screen_width() / 2;
   const int middle_y = x->screen_height() / 2;

@@ -28,8 +28,6 @@ using std::chrono::seconds;
 using std::chrono::steady_clock;
 
 constexpr Rgb kFailing = kStatusPageBlue;
-constexpr Rgb kDesktop{0x90, 0x40, 0xE0};
-constexpr unsigned long kDesktopPixel = 0x9040E0;
 const std::vector<NamedColour> kPages{{"A", kRed}, {"F", kFailing}, {"B", kGreen}};
 
 enum class Moment { loading, waiting, fading, on_screen, on_screen_alone };
@@ -185,7 +183,7 @@ TEST_P(RotationFailureTest, ThePageIsSkippedTheNextShowsAndNothingElseIsEverOnSc
   write_rotation({{server.address("/a.html"), a_seconds},
                   {server.address("/f.html"), on_screen ? 7 : 2},
                   {server.address("/b.html"), 0}});
-  PlainWindow desktop(*x, 0, 0, x->screen_width(), x->screen_height(), kDesktopPixel, "desktop");
+  const auto desktop = desktop_stand_in(*x);
   start(ProcessSpec{VELUNE_PROGRAM, {"/s"}, {{"VELUNE_PAGE_MEMORY_MIB", "400"}}});
   // Until the first page is ready, the desktop shows.
   ASSERT_TRUE(wait_for_pixel(640, 400, kRed, kStartupTimeout)) << log();

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -82,6 +83,38 @@ TEST_F(SaverRotationTest, AnEntryThatFailsIsSkippedAndTheCurrentPageStays) {
   }
 }
 
+// As when the network goes down under a dashboard: the page on screen
+// stays, and the others are tried again once a turn (here every 2 s), not
+// as fast as they fail.
+TEST_F(SaverRotationTest, PagesThatKeepFailingAreTriedOnceATurnWhileTheShownPageStays) {
+  const std::filesystem::path a = files.path() / "pages" / "a.html";
+  const std::filesystem::path b = files.path() / "pages" / "b.html";
+  write_rotation({{colour_page("a", "#c03030"), 2}, {colour_page("b", "#30a040"), 2}});
+  start_velune({"/s"});
+  ASSERT_TRUE(wait_for_pixel(640, 400, kRed, kStartupTimeout)) << log();
+  ASSERT_TRUE(wait_for_pixel(640, 400, kGreen, kStartupTimeout)) << log();
+  std::filesystem::remove(a);
+  std::filesystem::remove(b);
+  const std::string skipped = "velune: a page of the rotation could not be loaded; it is skipped";
+  const auto lines = [&] {
+    const std::string text = velune->standard_error();
+    std::size_t count = 0;
+    for (auto at = text.find(skipped); at != std::string::npos; at = text.find(skipped, at + 1)) {
+      ++count;
+    }
+    return count;
+  };
+  ASSERT_TRUE(wait_until([&] { return lines() >= 2; })) << log();
+  const std::size_t first_round = lines();
+  // Three turns later: three more rounds of two pages, give or take one.
+  const auto looks = sample_looks(
+      {{"B", kGreen}}, "rotation-kept-failing", [](const auto&) { return false; },
+      milliseconds{6000});
+  EXPECT_EQ(describe_looks(looks), "B") << log();
+  EXPECT_LE(lines() - first_round, 8U) << log();
+  EXPECT_GE(lines() - first_round, 4U) << log();
+}
+
 TEST_F(SaverRotationTest, WhenEveryEntryFailsTheDefaultSaverShows) {
   write_rotation({{file_address(files.path() / "missing-1.html"), 2},
                   {file_address(files.path() / "missing-2.html"), 5}});
@@ -112,7 +145,7 @@ TEST_F(SaverRotationTest, WhenEveryPageHangsTheDefaultSaverCoversTheScreenAfterT
     pages.push_back({server.address(name), 5});
   }
   write_rotation(pages);
-  PlainWindow desktop(*x, 0, 0, x->screen_width(), x->screen_height(), 0x9040E0, "desktop");
+  const auto desktop = desktop_stand_in(*x);
   const auto started = std::chrono::steady_clock::now();
   start_velune({"/s"});
   Image shown;
