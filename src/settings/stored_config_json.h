@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "settings/config_view.h"
+#include "settings/json_cursor.h"
 #include "settings/stored_config.h"
 
 namespace velune {
@@ -17,7 +18,19 @@ std::optional<StoredConfig> read_stored_config(std::string_view json);
 // The file text: pretty JSON, two spaces, no final line end.
 std::string file_text(const StoredConfig& config);
 
+// A list of sources at the cursor, as "custom_sources" holds it; false when
+// it is refused. For other files that hold such a list.
+bool read_source_list(JsonCursor& cursor, std::vector<Source>& sources);
+
+// A list of sources as the file text writes it one level down (as the
+// value of "custom_sources"), from "[" to "]".
+std::string file_sources_text(const std::vector<Source>& sources);
+
 // The page text: compact JSON.
 std::string page_text(const ConfigView& view);
+
+// "key":[...] with the sources as the page text writes them.
+void append_page_sources(std::string& out, std::string_view key,
+                         const std::vector<Source>& sources);
 
 }  // namespace velune
