@@ -9,6 +9,11 @@
 //   velune --open <address>
 //                      the page in an ordinary window, to sign in once to
 //                      what the screen saver shows (same website data)
+//   velune --saver-host
+//                      which screen-saver host will start it, and when
+//   velune --take-pictures [--again]
+//                      pictures of the pages whose addresses come on the
+//                      standard input, for the configuration window's list
 
 #include <cstdlib>
 #include <iostream>
@@ -22,7 +27,9 @@
 #include "config_window/config_window.h"
 #include "host/process_exit.h"
 #include "host/web_view_handle.h"
+#include "hosts/saver_host_check.h"
 #include "open_window/open_window.h"
+#include "pictures/take_pictures.h"
 #include "platform/window_services.h"
 #include "screen_saver/run_screen_saver.h"
 #include "text/utf8.h"
@@ -36,7 +43,9 @@ struct HandOver {
     velune::run_screen_saver(preview.parent);
   }
   void operator()(const velune::OpenMode& open) const { velune::run_open_window(open.address); }
-  // Answered in main before any hand-over.
+  // Answered in main, which ends with their status.
+  void operator()(const velune::SaverHostMode&) const {}
+  void operator()(const velune::PicturesMode&) const {}
   void operator()(const velune::UsageError&) const {}
 };
 
@@ -72,6 +81,9 @@ int main(int argc, char** argv) {
       return velune::kFatalExitStatus;
     }
   }
+  // Needs no display: an admin may ask over ssh.
+  if (std::holds_alternative<velune::SaverHostMode>(mode))
+    return velune::hosts::run_saver_host_check();
 
   if (!velune::platform::choose_display_backend(std::visit(UseOf{}, mode))) {
     // Only a preview names another program's window, and that is an X
@@ -93,6 +105,9 @@ int main(int argc, char** argv) {
     return velune::kFatalExitStatus;
   }
   try {
+    if (const auto* pictures = std::get_if<velune::PicturesMode>(&mode)) {
+      return velune::run_picture_taker(std::cin, pictures->again);
+    }
     std::visit(HandOver{}, mode);
   } catch (const velune::WebViewError& error) {
     velune::print_failure(error);

@@ -26,8 +26,10 @@ std::vector<std::string> environment_for(const ProcessSpec& spec, const TempDir&
       variables[std::string(text.substr(0, equals))] = std::string(text.substr(equals + 1));
     }
   }
-  const std::pair<const char*, const char*> private_folders[] = {
-      {"XDG_CONFIG_HOME", "config"}, {"XDG_CACHE_HOME", "cache"}, {"XDG_DATA_HOME", "data"}};
+  const std::pair<const char*, const char*> private_folders[] = {{"XDG_CONFIG_HOME", "config"},
+                                                                 {"XDG_CACHE_HOME", "cache"},
+                                                                 {"XDG_DATA_HOME", "data"},
+                                                                 {"XDG_STATE_HOME", "state"}};
   for (const auto& [variable, name] : private_folders) {
     const std::filesystem::path folder = dir.path() / "home" / name;
     std::filesystem::create_directories(folder);
