@@ -325,6 +325,26 @@ SetupStep first_setup(const HostFacts& facts) {
 
 }  // namespace
 
+std::string_view host_program(Host host) {
+  switch (host) {
+    case Host::xscreensaver:
+      return "xscreensaver";
+    case Host::mate_screensaver:
+      return "mate-screensaver";
+    case Host::xfce4_screensaver:
+      return "xfce4-screensaver";
+    case Host::xss_lock:
+      return "xss-lock";
+    case Host::xautolock:
+      return "xautolock";
+    case Host::swayidle:
+      return "swayidle";
+    case Host::none:
+      break;
+  }
+  return "none";
+}
+
 HostReport check_hosts(const HostFacts& facts) {
   std::vector<Checked> checked;
   for (const RunningProgram& program : facts.programs) {

@@ -65,6 +65,9 @@ struct HostReport {
   std::optional<SetupStep> setup;    // only when no host starts Velune
 };
 
+// The program the host runs as ("mate-screensaver"); "none" for none.
+std::string_view host_program(Host host);
+
 // The idle time a new set-up uses: five minutes, as the manual's examples.
 inline constexpr int kSetupIdleSeconds = 300;
 

@@ -17,7 +17,7 @@ void append_in_each_language(std::string& out, const Say& say) {
 
 void append_finding(std::string& out, const HostFinding& finding) {
   out += "\"host\":";
-  append_json_string(out, host_key(finding.host));
+  append_json_string(out, host_program(finding.host));
   out += ",\"state\":";
   append_json_string(out, state_key(finding.state));
   out += ",\"seconds\":" + std::to_string(finding.seconds);
@@ -25,7 +25,7 @@ void append_finding(std::string& out, const HostFinding& finding) {
 
 void append_setup(std::string& out, const SetupStep& step) {
   out += "{\"host\":";
-  append_json_string(out, host_key(step.host));
+  append_json_string(out, host_program(step.host));
   out += ",\"how\":";
   append_json_string(out, setup_key(step.how));
   out += ",\"file\":";
@@ -38,26 +38,6 @@ void append_setup(std::string& out, const SetupStep& step) {
 }
 
 }  // namespace
-
-std::string_view host_key(Host host) {
-  switch (host) {
-    case Host::xscreensaver:
-      return "xscreensaver";
-    case Host::mate_screensaver:
-      return "mate-screensaver";
-    case Host::xfce4_screensaver:
-      return "xfce4-screensaver";
-    case Host::xss_lock:
-      return "xss-lock";
-    case Host::xautolock:
-      return "xautolock";
-    case Host::swayidle:
-      return "swayidle";
-    case Host::none:
-      break;
-  }
-  return "none";
-}
 
 std::string_view state_key(HostState state) {
   switch (state) {

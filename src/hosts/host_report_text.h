@@ -23,8 +23,7 @@ std::string host_report_page_text(const HostReport& report);
 // spaces. Every line ends with a line feed.
 std::string host_report_lines(const HostReport& report, Language language);
 
-// The names the page text gives.
-std::string_view host_key(Host host);
+// The names the page text gives (a host's is host_program's).
 std::string_view state_key(HostState state);
 std::string_view setup_key(SetupHow how);
 

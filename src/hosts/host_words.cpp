@@ -193,24 +193,11 @@ Language language_of_locale(std::string_view locale) {
 }
 
 std::string host_name(Host host, Language language) {
-  const Words& words = words_of(language);
-  switch (host) {
-    case Host::xscreensaver:
-      return "xscreensaver";
-    case Host::mate_screensaver:
-      return std::string(words.mate);
-    case Host::xfce4_screensaver:
-      return std::string(words.xfce);
-    case Host::xss_lock:
-      return "xss-lock";
-    case Host::xautolock:
-      return "xautolock";
-    case Host::swayidle:
-      return "swayidle";
-    case Host::none:
-      break;
-  }
-  return {};
+  // Two are known by names of their desktops' own; the rest by their programs'.
+  if (host == Host::mate_screensaver) return std::string(words_of(language).mate);
+  if (host == Host::xfce4_screensaver) return std::string(words_of(language).xfce);
+  if (host == Host::none) return {};
+  return std::string(host_program(host));
 }
 
 std::string finding_line(const HostFinding& finding, Language language) {

@@ -12,11 +12,11 @@ namespace velune::hosts {
 
 // Readable failures: the records as the page text names them.
 void PrintTo(const HostFinding& finding, std::ostream* out) {
-  *out << host_key(finding.host) << " " << state_key(finding.state) << " " << finding.seconds
+  *out << host_program(finding.host) << " " << state_key(finding.state) << " " << finding.seconds
        << " s, " << finding.choices << " choices";
 }
 void PrintTo(const SetupStep& step, std::ostream* out) {
-  *out << host_key(step.host) << " " << setup_key(step.how) << " [" << step.file << "] ["
+  *out << host_program(step.host) << " " << setup_key(step.how) << " [" << step.file << "] ["
        << step.copy << "]";
 }
 
