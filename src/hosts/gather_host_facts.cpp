@@ -74,17 +74,21 @@ std::string as_known(const fs::path& file, const fs::path& home) {
   return text;
 }
 
-// Whether the host serves this session's display: one of another (a
-// second X server, another user's seat) does not start Velune here.
+// Whether the host serves a display of this session: one of another (a
+// second X server, another seat's compositor) does not start Velune here.
+// A session that names no display (an admin over ssh) counts every host
+// of the user's.
 bool on_this_display(std::string_view host, const std::vector<std::string>& environment,
                      const HostPlaces& places) {
+  if (!places.display && !places.wayland_display) return true;
   if (host == "swayidle") {
-    if (!places.wayland_display) return true;
     // Without the variable a Wayland client takes "wayland-0".
-    return variable_in(environment, "WAYLAND_DISPLAY").value_or("wayland-0") ==
-           *places.wayland_display;
+    return places.wayland_display &&
+           variable_in(environment, "WAYLAND_DISPLAY").value_or("wayland-0") ==
+               *places.wayland_display;
   }
-  if (!places.display) return true;
+  if (!places.display) return false;
+  // One started with its display on its command line has none here.
   const auto display = variable_in(environment, "DISPLAY");
   return !display || display_without_screen(*display) == display_without_screen(*places.display);
 }

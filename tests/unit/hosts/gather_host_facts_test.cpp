@@ -73,12 +73,11 @@ TEST_F(GatherHostFacts, TheHostsOfThisDisplayAndTheirFiles) {
   root.write("bin/xautolock", "not executable");
 
   const HostFacts facts = gather_host_facts(places);
-  ASSERT_EQ(facts.programs.size(), 2u);
+  // An X session without a Wayland display: no swayidle serves it.
+  ASSERT_EQ(facts.programs.size(), 1u);
   EXPECT_EQ(facts.programs[0].arguments.front(), "xscreensaver");
   EXPECT_EQ(facts.programs[0].environment,
             (std::vector<std::string>{"DISPLAY=:7.0", "HOME=/elsewhere"}));
-  // Without a Wayland display of its own this session counts any swayidle.
-  EXPECT_EQ(facts.programs[1].arguments.front(), "swayidle");
   EXPECT_EQ(facts.xscreensaver_file, "mode: one\n");
   EXPECT_EQ(facts.xscreensaver_defaults, "*mode: random\n");
   EXPECT_EQ(facts.xfce_channel, "<channel/>");
@@ -87,6 +86,10 @@ TEST_F(GatherHostFacts, TheHostsOfThisDisplayAndTheirFiles) {
   // Neither velune on the PATH nor xscreensaver's link: this program's own file.
   EXPECT_EQ(facts.velune_command, "/build/velune");
   EXPECT_EQ(facts.xscreensaver_velune, "/build/velune");
+
+  // Asked where no display is named (over ssh): every host of the user's.
+  places.display.reset();
+  EXPECT_EQ(gather_host_facts(places).programs.size(), 3u);
 }
 
 TEST_F(GatherHostFacts, SwayidleOfThisWaylandDisplayWithTheFileItRead) {
