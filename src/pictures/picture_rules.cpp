@@ -7,6 +7,7 @@
 #include <iostream>
 #include <set>
 
+#include "settings/builtin_catalogue.h"
 #include "settings/private_folder.h"
 #include "settings/settings_folder.h"
 #include "text/escape.h"
@@ -20,6 +21,15 @@ PictureSize picture_size(int monitor_width, int monitor_height) {
                                 static_cast<double>(kPictureHeight) / monitor_height);
   return {std::max(1, static_cast<int>(std::lround(monitor_width * scale))),
           std::max(1, static_cast<int>(std::lround(monitor_height * scale)))};
+}
+
+std::optional<std::string> builtin_picture_path(std::string_view address) {
+  constexpr std::string_view kPage = "/index.html";
+  if (!address.starts_with(kBuiltinPrefix) || !address.ends_with(kPage)) return std::nullopt;
+  const std::string_view folder =
+      address.substr(kBuiltinPrefix.size(), address.size() - kBuiltinPrefix.size() - kPage.size());
+  if (folder.empty() || folder.find('/') != std::string_view::npos) return std::nullopt;
+  return std::string(kBuiltinPrefix) + std::string(folder) + "/picture.png";
 }
 
 std::string picture_file_name(std::string_view address) {

@@ -35,6 +35,11 @@ struct PictureSize {
 // never less than one pixel either way.
 PictureSize picture_size(int monitor_width, int monitor_height);
 
+// The picture a built-in saver ships, as a path of the asset store
+// ("screensavers/default/picture.png" for "screensavers/default/index.html");
+// nothing for any other address.
+std::optional<std::string> builtin_picture_path(std::string_view address);
+
 // One file per address: the SHA-256 of its bytes in hexadecimal, ".png".
 std::string picture_file_name(std::string_view address);
 

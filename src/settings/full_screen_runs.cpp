@@ -15,7 +15,7 @@ std::optional<std::filesystem::path> full_screen_mark_file() {
     folder = program_folder(XdgBase::cache);
   }
   if (!folder || make_private_folder(*folder)) return std::nullopt;
-  return *folder / "full-screen-runs.lock";
+  return *folder / "full-screen-runs.mark";
 }
 
 LiveMark mark_full_screen_run() {

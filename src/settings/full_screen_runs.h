@@ -10,7 +10,7 @@
 
 namespace velune {
 
-// "full-screen-runs.lock" in "velune" of $XDG_RUNTIME_DIR (the session's
+// "full-screen-runs.mark" in "velune" of $XDG_RUNTIME_DIR (the session's
 // own folder, which ends with it), else of the XDG cache folder; the
 // folder made private on the way. Nothing when neither can be had.
 std::optional<std::filesystem::path> full_screen_mark_file();

@@ -5,7 +5,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "assets/assets.h"
 #include "pictures/picture_rules.h"
+#include "settings/builtin_catalogue.h"
 #include "settings/file_lock.h"
 #include "settings/full_screen_runs.h"
 #include "support/environment_variable.h"
@@ -36,6 +38,30 @@ TEST(PictureFile, OneFilePerAddressNamedByItsSha256) {
   EXPECT_EQ(picture_file_name("abc"),
             "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad.png");
   EXPECT_NE(picture_file_name("https://a.example/"), picture_file_name("https://a.example"));
+}
+
+TEST(BuiltinPictures, EveryBuiltInSaverShipsOneOfTheBoxsSize) {
+  EXPECT_EQ(builtin_picture_path("screensavers/default/index.html"),
+            "screensavers/default/picture.png");
+  EXPECT_EQ(builtin_picture_path("screensavers/a/b/index.html"), std::nullopt);
+  EXPECT_EQ(builtin_picture_path("https://example.org/screensavers/x/index.html"), std::nullopt);
+  const auto savers = list_builtin_sources();
+  ASSERT_FALSE(savers.empty());
+  for (const Source& saver : savers) {
+    const auto path = builtin_picture_path(saver.uri);
+    ASSERT_TRUE(path) << saver.uri;
+    const auto file = Assets::get(*path);
+    ASSERT_TRUE(file) << *path << " is missing: make it with scripts/make-builtin-pictures.sh";
+    const std::string_view png = file->data;
+    ASSERT_GE(png.size(), 24u);
+    EXPECT_EQ(png.substr(0, 8), std::string_view("\x89PNG\r\n\x1a\n", 8));
+    const auto number = [&](std::size_t at) {
+      return (static_cast<unsigned char>(png[at + 2]) << 8) |
+             static_cast<unsigned char>(png[at + 3]);
+    };
+    // The header's width and height, as a 16:9 monitor's picture.
+    EXPECT_EQ((PictureSize{number(16), number(20)}), picture_size(1920, 1080)) << *path;
+  }
 }
 
 TEST(PictureFile, KeptInAPrivateFolderOfTheCache) {
@@ -88,7 +114,7 @@ TEST(FullScreenRuns, AMarkIsSeenWhileItLivesAndItsHolderLives) {
   EnvironmentVariable xdg{"XDG_RUNTIME_DIR", runtime.path().c_str()};
   const auto file = full_screen_mark_file();
   ASSERT_TRUE(file);
-  EXPECT_EQ(*file, runtime.path() / "velune" / "full-screen-runs.lock");
+  EXPECT_EQ(*file, runtime.path() / "velune" / "full-screen-runs.mark");
   EXPECT_FALSE(full_screen_run_live());
   {
     const LiveMark first = mark_full_screen_run();
