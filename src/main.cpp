@@ -9,6 +9,9 @@
 //   velune --open <address>
 //                      the page in an ordinary window, to sign in once to
 //                      what the screen saver shows (same website data)
+//   velune --check-policy <file>...
+//                      checks policy files before they are put in place
+//   velune --policy    the settings in effect, each with its source
 //   velune --saver-host
 //                      which screen-saver host will start it, and when
 //   velune --take-pictures [--again]
@@ -23,6 +26,8 @@
 #include <variant>
 #include <vector>
 
+#include "admin_commands/check_policy.h"
+#include "admin_commands/policy_report.h"
 #include "command_line/command_line.h"
 #include "config_window/config_window.h"
 #include "host/process_exit.h"
@@ -44,6 +49,8 @@ struct HandOver {
   }
   void operator()(const velune::OpenMode& open) const { velune::run_open_window(open.address); }
   // Answered in main, which ends with their status.
+  void operator()(const velune::CheckPolicyMode&) const {}
+  void operator()(const velune::PolicyReportMode&) const {}
   void operator()(const velune::SaverHostMode&) const {}
   void operator()(const velune::PicturesMode&) const {}
   void operator()(const velune::UsageError&) const {}
@@ -75,15 +82,22 @@ int main(int argc, char** argv) {
     std::cerr << "velune: " << usage->message << '\n';
     return velune::kUsageExitStatus;
   }
+  // The admin's commands need no display; file names need not be UTF-8.
+  if (const auto* check = std::get_if<velune::CheckPolicyMode>(&mode)) {
+    return velune::run_check_policy(check->files, std::cout, std::cerr);
+  }
+  if (std::holds_alternative<velune::PolicyReportMode>(mode)) {
+    return velune::run_policy_report(std::cout);
+  }
+  if (std::holds_alternative<velune::SaverHostMode>(mode)) {
+    return velune::hosts::run_saver_host_check();
+  }
   for (const std::string& argument : arguments) {
     if (!velune::is_valid_utf8(argument)) {
       std::cerr << "velune: a command-line argument is not valid UTF-8\n";
       return velune::kFatalExitStatus;
     }
   }
-  // Needs no display: an admin may ask over ssh.
-  if (std::holds_alternative<velune::SaverHostMode>(mode))
-    return velune::hosts::run_saver_host_check();
 
   if (!velune::platform::choose_display_backend(std::visit(UseOf{}, mode))) {
     // Only a preview names another program's window, and that is an X

@@ -13,9 +13,8 @@
 #include "screen_saver/screen_rotation.h"
 #include "screen_saver/show_mode.h"
 #include "screen_saver/source_loading.h"
-#include "settings/config_file.h"
+#include "settings/effective_settings.h"
 #include "settings/full_screen_runs.h"
-#include "settings/rotation_file.h"
 
 namespace velune {
 
@@ -56,10 +55,10 @@ void embed_or_refuse(platform::NativeWindow window, platform::ForeignWindow pare
 
 // The rotation inside the host's window: one screen, its pages changing as
 // on a monitor.
-void run_hosted_rotation(platform::ForeignWindow parent, Rotation rotation) {
+void run_hosted_rotation(platform::ForeignWindow parent, EffectiveSettings settings) {
   PageHealthLog health;
-  const SaverPages pages = choose_saver_pages(load_config().selected_uri);
-  const RotationPlan plan = plan_rotation(std::move(rotation));
+  const SaverPages pages = choose_saver_pages(settings.config.selected_uri);
+  const RotationPlan plan = plan_rotation(std::move(settings.rotation));
   const auto screen = open_hosted_screen(parent, pages);
   screen->events.fared = [&health](PageOutcome outcome) {
     record_outcome(health, std::move(outcome));
@@ -100,8 +99,9 @@ void run_screen_saver(std::optional<platform::ForeignWindow> parent) {
     return;
   }
   const LiveMark full_screen = mark_if_full_screen(*parent);
-  if (Rotation rotation = load_rotation(); rotation_in_use(rotation)) {
-    run_hosted_rotation(*parent, std::move(rotation));
+  EffectiveSettings settings = load_effective_settings();
+  if (rotation_in_use(settings.rotation)) {
+    run_hosted_rotation(*parent, std::move(settings));
     return;
   }
 
@@ -149,8 +149,7 @@ void run_screen_saver(std::optional<platform::ForeignWindow> parent) {
   });
 
   add_input_guard(view);
-  const StoredConfig config = load_config();
-  pages = load_selected_source(view, config.selected_uri);
+  pages = load_selected_source(view, settings.config.selected_uri);
 
   run(view);
 }

@@ -12,9 +12,8 @@
 #include "screen_saver/screen_cover.h"
 #include "screen_saver/screen_rotation.h"
 #include "screen_saver/user_activity.h"
-#include "settings/config_file.h"
+#include "settings/effective_settings.h"
 #include "settings/full_screen_runs.h"
-#include "settings/rotation_file.h"
 
 namespace velune {
 
@@ -119,10 +118,10 @@ void cover(ShowRun& run, const std::vector<platform::Monitor>& monitors) {
 
 void run_show_mode() {
   ShowRun run;
-  run.pages = choose_saver_pages(load_config().selected_uri);
-  if (Rotation rotation = load_rotation(); rotation_in_use(rotation)) {
-    run.rotation = plan_rotation(std::move(rotation));
-  }
+  EffectiveSettings settings = load_effective_settings();
+  run.pages = choose_saver_pages(settings.config.selected_uri);
+  if (rotation_in_use(settings.rotation))
+    run.rotation = plan_rotation(std::move(settings.rotation));
 
   const auto pointer = platform::pointer_position();
   run.activity =

@@ -15,12 +15,11 @@ namespace velune {
 // Reads a StoredConfig; nothing when the text is refused (whole or not at all).
 std::optional<StoredConfig> read_stored_config(std::string_view json);
 
+// Reads a list of sources at the cursor, by the same rules, into sources.
+bool read_sources(JsonCursor& cursor, std::vector<Source>& sources);
+
 // The file text: pretty JSON, two spaces, no final line end.
 std::string file_text(const StoredConfig& config);
-
-// A list of sources at the cursor, as "custom_sources" holds it; false when
-// it is refused. For other files that hold such a list.
-bool read_source_list(JsonCursor& cursor, std::vector<Source>& sources);
 
 // A list of sources as the file text writes it one level down (as the
 // value of "custom_sources"), from "[" to "]".
@@ -29,8 +28,7 @@ std::string file_sources_text(const std::vector<Source>& sources);
 // The page text: compact JSON.
 std::string page_text(const ConfigView& view);
 
-// "key":[...] with the sources as the page text writes them.
-void append_page_sources(std::string& out, std::string_view key,
-                         const std::vector<Source>& sources);
+// [{"uri":...,"name":...},...], compact, as the page text writes a list.
+void append_page_sources(std::string& out, const std::vector<Source>& sources);
 
 }  // namespace velune

@@ -18,7 +18,7 @@ bool read_source(JsonCursor& cursor, Source& source) {
 
 }  // namespace
 
-bool read_source_list(JsonCursor& cursor, std::vector<Source>& sources) {
+bool read_sources(JsonCursor& cursor, std::vector<Source>& sources) {
   return read_list(cursor, [&](std::size_t) {
     Source source;
     if (!read_source(cursor, source)) return false;
@@ -34,10 +34,10 @@ std::optional<StoredConfig> read_stored_config(std::string_view json) {
   StoredConfig config;
   JsonCursor cursor{json};
   const bool read = read_record(
-      cursor, {{"custom_sources",
-                [&](JsonCursor& at) { return read_source_list(at, config.custom_sources); }},
-               {"selected_uri",
-                [&](JsonCursor& at) { return read_string_into(at, config.selected_uri); }}});
+      cursor,
+      {{"custom_sources", [&](JsonCursor& at) { return read_sources(at, config.custom_sources); }},
+       {"selected_uri",
+        [&](JsonCursor& at) { return read_string_into(at, config.selected_uri); }}});
   cursor.skip_whitespace();
   if (!read || !cursor.at_end()) return std::nullopt;
   return config;

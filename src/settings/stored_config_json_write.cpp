@@ -25,6 +25,19 @@ void append_pretty_source(std::string& out, const Source& source) {
 
 }  // namespace
 
+void append_page_sources(std::string& out, const std::vector<Source>& sources) {
+  out += '[';
+  for (std::size_t index = 0; index < sources.size(); ++index) {
+    if (index > 0) out.push_back(',');
+    out.push_back('{');
+    append_string_member(out, "uri", sources[index].uri, ":");
+    out.push_back(',');
+    append_string_member(out, "name", sources[index].name, ":");
+    out.push_back('}');
+  }
+  out.push_back(']');
+}
+
 std::string file_sources_text(const std::vector<Source>& sources) {
   std::string out = "[";
   for (std::size_t index = 0; index < sources.size(); ++index) {
@@ -47,26 +60,15 @@ std::string file_text(const StoredConfig& config) {
   return out;
 }
 
-void append_page_sources(std::string& out, std::string_view key,
-                         const std::vector<Source>& sources) {
-  append_json_string(out, key);
-  out += ":[";
-  for (std::size_t index = 0; index < sources.size(); ++index) {
-    if (index > 0) out.push_back(',');
-    out.push_back('{');
-    append_string_member(out, "uri", sources[index].uri, ":");
-    out.push_back(',');
-    append_string_member(out, "name", sources[index].name, ":");
-    out.push_back('}');
-  }
-  out.push_back(']');
-}
-
 std::string page_text(const ConfigView& view) {
   std::string out = "{";
-  append_page_sources(out, "builtin_sources", view.builtin_sources);
+  append_json_string(out, "builtin_sources");
+  out += ':';
+  append_page_sources(out, view.builtin_sources);
   out.push_back(',');
-  append_page_sources(out, "custom_sources", view.custom_sources);
+  append_json_string(out, "custom_sources");
+  out += ':';
+  append_page_sources(out, view.custom_sources);
   out.push_back(',');
   append_string_member(out, "selected_uri", view.selected_uri, ":");
   out.push_back('}');

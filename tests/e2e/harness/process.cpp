@@ -26,10 +26,14 @@ std::vector<std::string> environment_for(const ProcessSpec& spec, const TempDir&
       variables[std::string(text.substr(0, equals))] = std::string(text.substr(equals + 1));
     }
   }
-  const std::pair<const char*, const char*> private_folders[] = {{"XDG_CONFIG_HOME", "config"},
-                                                                 {"XDG_CACHE_HOME", "cache"},
-                                                                 {"XDG_DATA_HOME", "data"},
-                                                                 {"XDG_STATE_HOME", "state"}};
+  const std::pair<const char*, const char*> private_folders[] = {
+      {"XDG_CONFIG_HOME", "config"},
+      {"XDG_CACHE_HOME", "cache"},
+      {"XDG_DATA_HOME", "data"},
+      {"XDG_STATE_HOME", "state"},
+      // An empty folder of system-wide defaults, so that this machine's own
+      // /etc/xdg/velune never reaches a test.
+      {"XDG_CONFIG_DIRS", "system-config"}};
   for (const auto& [variable, name] : private_folders) {
     const std::filesystem::path folder = dir.path() / "home" / name;
     std::filesystem::create_directories(folder);

@@ -5,7 +5,8 @@
 // input from /dev/null and standard output and error captured in files.
 // Unless the ProcessSpec sets them, it gets private XDG_CONFIG_HOME,
 // XDG_CACHE_HOME, XDG_DATA_HOME and XDG_STATE_HOME folders (config, cache,
-// data and state in its home()), so no test touches a real home,
+// data and state in its home()) and an empty XDG_CONFIG_DIRS folder, so no
+// test touches a real home or sees the machine's system-wide defaults,
 // NO_AT_BRIDGE=1, and DBUS_SESSION_BUS_ADDRESS=disabled: (else GLib, finding
 // no session bus, would launch one on the test display, where it and an
 // accessibility bus would live as long as the display).
