@@ -35,18 +35,18 @@ ImportRead read_exported_json(std::string_view text) {
   JsonCursor cursor{text};
   bool rotation_refused = false;
   const bool read = read_record(
-      cursor, {{"custom_sources",
-                [&](JsonCursor& at) { return read_source_list(at, list.custom_sources); }},
-               {"rotation",
-                [&](JsonCursor& at) {
-                  // The rotation file's own reader, on the member's text.
-                  const std::size_t start = at.position;
-                  if (!at.skip_value()) return false;
-                  list.rotation = read_rotation(at.text.substr(start, at.position - start));
-                  rotation_refused = !list.rotation;
-                  return !rotation_refused;
-                },
-                false}});
+      cursor,
+      {{"custom_sources", [&](JsonCursor& at) { return read_sources(at, list.custom_sources); }},
+       {"rotation",
+        [&](JsonCursor& at) {
+          // The rotation file's own reader, on the member's text.
+          const std::size_t start = at.position;
+          if (!at.skip_value()) return false;
+          list.rotation = read_rotation(at.text.substr(start, at.position - start));
+          rotation_refused = !list.rotation;
+          return !rotation_refused;
+        },
+        false}});
   cursor.skip_whitespace();
   if (rotation_refused) return refused("its rotation is not one Velune can read");
   if (!read || !cursor.at_end()) return refused("it is not a list exported by Velune");
@@ -148,7 +148,9 @@ ImportRead read_imported_file(const std::filesystem::path& path) {
 
 std::string imported_list_page_text(const ExportedList& list) {
   std::string out = "{";
-  append_page_sources(out, "custom_sources", list.custom_sources);
+  append_json_string(out, "custom_sources");
+  out += ':';
+  append_page_sources(out, list.custom_sources);
   out += ',';
   append_json_string(out, "rotation");
   out += ':';
