@@ -9,6 +9,9 @@
 //   velune --open <address>
 //                      the page in an ordinary window, to sign in once to
 //                      what the screen saver shows (same website data)
+//   velune --show-unsaved
+//                      as /s, of the choice on standard input (the
+//                      configuration window's Preview)
 
 #include <cstdlib>
 #include <iostream>
@@ -36,6 +39,7 @@ struct HandOver {
     velune::run_screen_saver(preview.parent);
   }
   void operator()(const velune::OpenMode& open) const { velune::run_open_window(open.address); }
+  void operator()(const velune::ShowUnsavedMode&) const { velune::run_unsaved_show(); }
   // Answered in main before any hand-over.
   void operator()(const velune::UsageError&) const {}
 };
@@ -43,6 +47,9 @@ struct HandOver {
 // What the mode's windows are for, which decides the display system.
 struct UseOf {
   velune::platform::WindowUse operator()(const velune::ShowMode&) const {
+    return velune::platform::WindowUse::cover_monitors;
+  }
+  velune::platform::WindowUse operator()(const velune::ShowUnsavedMode&) const {
     return velune::platform::WindowUse::cover_monitors;
   }
   velune::platform::WindowUse operator()(const velune::PreviewMode&) const {

@@ -4,6 +4,8 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
+#include <iterator>
 #include <limits>
 #include <string>
 
@@ -67,15 +69,28 @@ void run_hosted_rotation(platform::ForeignWindow parent, Rotation rotation) {
   run_every_view();
 }
 
-}  // namespace
-
-void run_screen_saver(std::optional<platform::ForeignWindow> parent) {
-  // Before any view: every view made after has its memory bounded and
-  // shares the lasting sign-ins.
+// Before any view: every view made after has its memory bounded and
+// shares the lasting sign-ins.
+void keep_saver_website_data() {
   limit_page_memory(static_cast<unsigned>(std::min<std::uint64_t>(
       chosen_page_memory_ceiling_mib(std::getenv("VELUNE_PAGE_MEMORY_MIB"), machine_memory_mib()),
       std::numeric_limits<unsigned>::max())));
   keep_website_data();
+}
+
+}  // namespace
+
+void run_unsaved_show() {
+  const std::string text{std::istreambuf_iterator<char>(std::cin),
+                         std::istreambuf_iterator<char>()};
+  const auto choice = read_show_choice(text);
+  if (!choice) throw StartError("the choice to show on standard input cannot be read");
+  keep_saver_website_data();
+  run_show_mode(*choice);
+}
+
+void run_screen_saver(std::optional<platform::ForeignWindow> parent) {
+  keep_saver_website_data();
   if (!parent) {
     run_show_mode();
     return;

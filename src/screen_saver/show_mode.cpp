@@ -112,11 +112,13 @@ void cover(ShowRun& run, const std::vector<platform::Monitor>& monitors) {
 }  // namespace
 
 void run_show_mode() {
+  run_show_mode(ShowChoice{load_config().selected_uri, load_rotation()});
+}
+
+void run_show_mode(const ShowChoice& choice) {
   ShowRun run;
-  run.pages = choose_saver_pages(load_config().selected_uri);
-  if (Rotation rotation = load_rotation(); rotation_in_use(rotation)) {
-    run.rotation = plan_rotation(std::move(rotation));
-  }
+  run.pages = choose_saver_pages(choice.selected_uri);
+  if (rotation_in_use(choice.rotation)) run.rotation = plan_rotation(choice.rotation);
 
   const auto pointer = platform::pointer_position();
   run.activity =
