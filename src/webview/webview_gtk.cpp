@@ -301,6 +301,19 @@ void on_frame_destroyed(GtkWidget*, gpointer data) {
   if (instance->window != nullptr) gtk_widget_destroy(instance->window);
 }
 
+// Where a view shown over another's page has its place (see
+// webview_show_inside): its frame carries the rectangle, which the overlay
+// gives it whatever size the view would like.
+constexpr const char* kPlaceKey = "velune-inner-view-place";
+
+gboolean place_inner_view(GtkOverlay*, GtkWidget* child, GdkRectangle* allocation, gpointer) {
+  const auto* place =
+      static_cast<const GdkRectangle*>(g_object_get_data(G_OBJECT(child), kPlaceKey));
+  if (place == nullptr) return FALSE;
+  *allocation = *place;
+  return TRUE;
+}
+
 // SIGTERM and SIGINT are how a screen-saver host stops a program, SIGHUP
 // how a closed terminal or an ended session does: like closing every
 // window, they end the loop so the program can finish normally.
@@ -742,6 +755,8 @@ webview_error_t webview_host_views(webview_t host) {
   gtk_container_add(GTK_CONTAINER(instance->overlay), view);
   g_object_unref(view);
   gtk_container_add(GTK_CONTAINER(instance->window), instance->overlay);
+  g_signal_connect(instance->overlay, "get-child-position",
+                   reinterpret_cast<GCallback>(&place_inner_view), nullptr);
   gtk_widget_show(instance->overlay);
   return WEBVIEW_ERROR_OK;
 }
@@ -761,8 +776,6 @@ webview_error_t webview_show_inside(webview_t w, webview_t host, int x, int y, i
     instance->frame = gtk_event_box_new();
     gtk_event_box_set_above_child(GTK_EVENT_BOX(instance->frame), TRUE);
     gtk_event_box_set_visible_window(GTK_EVENT_BOX(instance->frame), FALSE);
-    gtk_widget_set_halign(instance->frame, GTK_ALIGN_START);
-    gtk_widget_set_valign(instance->frame, GTK_ALIGN_START);
     gtk_widget_set_can_focus(view, FALSE);
     g_object_ref(view);
     gtk_container_remove(GTK_CONTAINER(instance->window), view);
@@ -773,10 +786,15 @@ webview_error_t webview_show_inside(webview_t w, webview_t host, int x, int y, i
                      instance);
   }
   const bool shown = width > 0 && height > 0;
-  gtk_widget_set_margin_start(instance->frame, x);
-  gtk_widget_set_margin_top(instance->frame, y);
-  gtk_widget_set_size_request(view, std::max(width, 1), std::max(height, 1));
+  auto* place = static_cast<GdkRectangle*>(g_object_get_data(G_OBJECT(instance->frame), kPlaceKey));
+  if (place == nullptr) {
+    place = new GdkRectangle{};
+    g_object_set_data_full(G_OBJECT(instance->frame), kPlaceKey, place,
+                           [](gpointer data) { delete static_cast<GdkRectangle*>(data); });
+  }
+  *place = GdkRectangle{x, y, std::max(width, 1), std::max(height, 1)};
   gtk_widget_set_visible(instance->frame, shown ? TRUE : FALSE);
+  gtk_widget_queue_resize(instance->frame);
   return WEBVIEW_ERROR_OK;
 }
 

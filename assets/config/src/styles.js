@@ -147,7 +147,7 @@ export const useStyles = makeStyles({
     gridColumn: "2",
     gridRow: "1 / span 3",
     alignSelf: "start",
-    width: "240px",
+    width: "224px",
     display: "flex",
     flexDirection: "column",
     gap: "4px",
