@@ -86,8 +86,8 @@ class ConfigWindowChooserTest : public ConfigWindowTest {
   // Opens the add dialog and gives its "Add" button.
   Box open_add_dialog() {
     const std::vector<Box> buttons = footer_buttons();
-    EXPECT_EQ(buttons.size(), 3U);
-    click(buttons.at(0));
+    EXPECT_EQ(buttons.size(), 4U);
+    click(buttons.at(1));
     rest_pointer();
     std::optional<Box> add;
     const bool open = wait_until([&] {
@@ -183,7 +183,7 @@ TEST_F(ConfigWindowChooserTest, AFileChosenInTheDialogIsAddedUnderItsExactPath) 
         << "no entry was added\n"
         << program_log();
     if (item.file_name == nullptr) {
-      click(footer_buttons().at(2));
+      click(footer_buttons().at(3));
       ASSERT_EQ(program->wait_for_exit(), exited_with(0)) << program_log();
       EXPECT_EQ(read_config(), one_source_file(item.typed, ""));
       continue;
@@ -192,7 +192,7 @@ TEST_F(ConfigWindowChooserTest, AFileChosenInTheDialogIsAddedUnderItsExactPath) 
     // A chosen page is selected, saved and shown by the screen saver.
     click_row(1);
     ASSERT_TRUE(wait_for_selected_row(1)) << program_log();
-    click(footer_buttons().at(2));
+    click(footer_buttons().at(3));
     ASSERT_EQ(program->wait_for_exit(), exited_with(0)) << program_log();
     const std::string entry = folder.path().string() + "/" + item.json_file_name;
     EXPECT_EQ(read_config(), one_source_file(entry, entry));

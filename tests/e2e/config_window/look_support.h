@@ -22,8 +22,9 @@ inline constexpr int kRotationTabXChinese = 98;
 inline constexpr int kTabsY = 42;
 // The middle of the row that adds a page, and of the rotation's first two
 // pages.
-inline constexpr int kAddRowY = 172;
-inline constexpr int kPageRowsY[] = {244, 288};
+inline constexpr int kAddRowY = 240;
+inline constexpr int kAddButtonRight = 636;  // "Add to rotation", left of the preview
+inline constexpr int kPageRowsY[] = {326, 370};
 
 struct Look {
   const char* name;
@@ -74,7 +75,7 @@ class ConfigWindowLookTest : public ConfigWindowTest {
     Image image;
   };
   Hovered hover_row(int row) {
-    return hover_box(24, row_center_y(row), 400, row_center_y(row) - 16,
+    return hover_box(24, row_center_y(row), 300, row_center_y(row) - 20,
                      "entry " + std::to_string(row));
   }
 
@@ -97,12 +98,12 @@ class ConfigWindowLookTest : public ConfigWindowTest {
     return {*box, std::move(image)};
   }
 
-  // Opens the rotation's view: the footer keeps only Cancel and Save.
+  // Opens the rotation's view: the footer keeps Preview, Cancel and Save.
   void open_rotation_view(const Look& look) {
     rest_pointer();
     click(look.chinese ? kRotationTabXChinese : kRotationTabX, kTabsY);
     rest_pointer();
-    if (!wait_until([&] { return footer_buttons().size() == 2; })) {
+    if (!wait_until([&] { return footer_buttons().size() == 3; })) {
       throw std::runtime_error("the rotation view never showed\n" + program_log());
     }
   }
