@@ -211,14 +211,14 @@ export function ConfigPage() {
     const page = focusedPage === null ? undefined : rotation.pages[focusedPage];
     return page ? { uri: page.uri, zoom: page.zoom } : { uri: selectedUri, zoom: 100 };
   };
-  const pane = (className, controls) => (
+  const pane = (classNames, controls) => (
     <PreviewPane
       request={paneRequest()}
       hidden={dialogOpen}
       screen={desktop.screen}
       notice={notice}
       strings={strings}
-      className={className}
+      {...classNames}
     >
       {controls}
     </PreviewPane>
@@ -249,7 +249,7 @@ export function ConfigPage() {
           />
         ))}
       </List>
-      {pane(styles.sourcesPane)}
+      {pane({ className: styles.sourcesPane })}
     </div>
   );
 
@@ -276,7 +276,8 @@ export function ConfigPage() {
 
   return (
     <FluentProvider theme={theme}>
-      <div className={styles.container}>
+      <main className={styles.container}>
+        <h1 className={styles.visuallyHidden}>{strings.title}</h1>
         <TabList
           selectedValue={tab}
           onTabSelect={(_event, data) => {
@@ -295,7 +296,10 @@ export function ConfigPage() {
             setRotation={setRotation}
             sources={sources}
             strings={strings}
-            pane={pane(styles.rotationPane, playControl)}
+            pane={pane(
+              { className: styles.rotationPane, boxClassName: styles.rotationPaneBox, lineClassName: styles.rotationPaneLine },
+              playControl,
+            )}
             onFocusPage={(index) => {
               setFocusedPage(index);
               setPlaying(false);
@@ -315,7 +319,7 @@ export function ConfigPage() {
           </Button>
         </div>
         {editDialog}
-      </div>
+      </main>
     </FluentProvider>
   );
 }

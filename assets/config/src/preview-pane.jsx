@@ -1,4 +1,4 @@
-import { Text } from "@fluentui/react-components";
+import { Text, mergeClasses } from "@fluentui/react-components";
 import { useEffect, useLayoutEffect, useRef } from "react";
 import { useStyles } from "./styles.js";
 
@@ -17,9 +17,10 @@ const NOTICE_KEYS = {
 // open over it). The box keeps the primary monitor's proportions, so the page
 // shows as it will on screen, only smaller. `request` is what it shows:
 // { uri, zoom } for one page, { rotation } (its text) to play the rotation.
-// Under the box, one line says why the default saver shows instead, and
-// `children` (a Play control) follow.
-export function PreviewPane({ request, hidden, screen, notice, strings, className, children }) {
+// Under the box, `children` (a Play control) and one line that says why the
+// default saver shows instead. The classes place the whole, the box and the
+// line (the rotation's tab puts them in cells of its own).
+export function PreviewPane({ request, hidden, screen, notice, strings, className, boxClassName, lineClassName, children }) {
   const styles = useStyles();
   const box = useRef(null);
   const placed = useRef("");
@@ -73,11 +74,19 @@ export function PreviewPane({ request, hidden, screen, notice, strings, classNam
   const line = NOTICE_KEYS[notice];
   return (
     <div className={className}>
-      <div ref={box} role="img" aria-label={strings.preview_pane} className={styles.previewBox} style={{ aspectRatio: ratio }} />
-      <Text size={200} role="status" className={styles.previewNotice}>
-        {line ? strings[line] : ""}
-      </Text>
-      {children}
+      <div
+        ref={box}
+        role="img"
+        aria-label={strings.preview_pane}
+        className={mergeClasses(styles.previewBox, boxClassName)}
+        style={{ aspectRatio: ratio }}
+      />
+      <div className={lineClassName}>
+        {children}
+        <Text size={200} role="status" className={styles.previewNotice}>
+          {line ? strings[line] : ""}
+        </Text>
+      </div>
     </div>
   );
 }

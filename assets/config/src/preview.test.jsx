@@ -43,7 +43,7 @@ describe("the preview pane", () => {
     box.getBoundingClientRect = () => ({ left: 480.4, top: 76, width: 400, height: 225 });
     const placed = () => bridge.placePreview.mock.calls.at(-1);
     await user.click(rowOf("Clock"));
-    expect(placed()).toEqual([480, 76, 400, 225]);
+    await waitFor(() => expect(placed()).toEqual([480, 76, 400, 225]));
 
     await user.click(button("Add custom screen saver"));
     await screen.findByRole("dialog");

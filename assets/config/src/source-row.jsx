@@ -20,6 +20,8 @@ export function SourceRow({ source, index, custom, selected, home, strings, onEd
         value={source.uri}
         data-row={index}
         aria-describedby={descriptionId}
+        // The list's own check box, a cell of the row, named after its entry.
+        checkmark={{ root: { role: "gridcell" }, "aria-label": source.name }}
         className={mergeClasses(styles.listItem, selected && styles.listItemSelected)}
         onKeyDown={(event) => onKeyDown(event, index)}
       >

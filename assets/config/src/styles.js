@@ -85,6 +85,15 @@ export const useStyles = makeStyles({
   hidden: {
     display: "none",
   },
+  // Read by assistive technology, not drawn.
+  visuallyHidden: {
+    position: "absolute",
+    width: "1px",
+    height: "1px",
+    overflow: "hidden",
+    clip: "rect(0 0 0 0)",
+    whiteSpace: "nowrap",
+  },
   listItemSelected: {
     backgroundColor: tokens.colorSubtleBackgroundSelected,
     "@media (forced-colors: active)": {
@@ -131,29 +140,40 @@ export const useStyles = makeStyles({
     display: "flex",
     flexDirection: "column",
   },
-  // The settings in the first column, the preview beside them; the pages'
-  // header and list below, across both.
+  // The settings in the first column's four rows, the preview beside them
+  // as tall as the four; Play and the preview's line in the fourth; the
+  // pages' header and list below, across both.
   rotation: {
     flexGrow: 1,
     minHeight: 0,
     display: "grid",
     gridTemplateColumns: "minmax(0, 1fr) auto",
-    gridTemplateRows: "auto auto auto auto minmax(0, 1fr)",
+    gridTemplateRows: "repeat(4, 32px) auto minmax(0, 1fr)",
     alignItems: "center",
     columnGap: "20px",
     rowGap: "8px",
   },
+  // Its children stand in the rotation's grid themselves.
   rotationPane: {
+    display: "contents",
+  },
+  rotationPaneBox: {
     gridColumn: "2",
-    gridRow: "1 / span 3",
+    gridRow: "1 / span 4",
     alignSelf: "start",
-    width: "224px",
+    width: "auto",
+    height: "152px",
+  },
+  rotationPaneLine: {
+    gridColumn: "1",
+    gridRow: "4",
     display: "flex",
-    flexDirection: "column",
-    gap: "4px",
+    alignItems: "center",
+    gap: "12px",
+    minWidth: 0,
   },
   playButton: {
-    alignSelf: "flex-start",
+    flexShrink: 0,
   },
   rotationChoices: {
     display: "flex",

@@ -104,7 +104,10 @@ class ConfigWindowChooserTest : public ConfigWindowTest {
     const auto found = x->wait_for_window([pid](const WindowInfo& info) {
       return info.pid == pid && info.viewable && info.title == kChooserTitle;
     });
-    if (!found) throw std::runtime_error("no file dialog\n" + program_log());
+    if (!found) {
+      save_png(shot(), "config-window-no-file-dialog");
+      throw std::runtime_error("no file dialog\n" + program_log());
+    }
     return *found;
   }
 };

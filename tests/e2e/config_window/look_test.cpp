@@ -142,7 +142,9 @@ TEST_F(ConfigWindowLookTest, TextSitsInTheMiddleOfItsButtonsAndEntries) {
       const Rgb background = row_background(image_of_entry, row);
       const auto ink = box_unlike(image_of_entry, text, background, kInkTolerance);
       ASSERT_TRUE(ink) << "no name";
-      EXPECT_LE(std::abs(half_pixels_below_middle(entry, *ink)), 1) << where(entry, *ink);
+      // Two lines of two sizes, whose glyphs (an address's brackets and
+      // commas) reach lower or not: their ink within two pixels of the middle.
+      EXPECT_LE(std::abs(half_pixels_below_middle(entry, *ink)), 4) << where(entry, *ink);
     }
 
     // The rotation's view: its footer, its add button, its pages' names.

@@ -13,7 +13,7 @@ namespace {
 
 // The rotation's switch, under the tabs.
 constexpr int kSwitchX = 48;
-constexpr int kSwitchY = 104;
+constexpr int kSwitchY = 88;
 
 class ConfigWindowRotationTest : public ConfigWindowLookTest {
  protected:
