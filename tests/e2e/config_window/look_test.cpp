@@ -59,6 +59,13 @@ TEST_F(ConfigWindowLookTest, FollowsTheLocaleAndTheThemePreference) {
         x->wait_for_info(window.id, [&](const WindowInfo& now) { return now.title == look.title; }))
         << "title " << x->info(window.id).value_or(WindowInfo{}).title;
 
+    // The preview shows its page (here the default saver, in place of an
+    // address that cannot be loaded).
+    const Box pane{484, 72, 396, 200};
+    EXPECT_TRUE(wait_until([&] {
+      return pixels_unlike(shot(), pane, Rgb{0, 0, 0}, 60) > 20;
+    })) << "the preview stays black\n"
+        << program_log();
     pause_for(milliseconds{500});  // the last frame of the buttons' transitions
     const Image image = shot();
     save_png(image, std::string("config-window-") + look.name);
