@@ -7,9 +7,9 @@ import {
   DialogSurface,
   DialogTitle,
   DialogTrigger,
-  Input,
 } from "@fluentui/react-components";
 import { useState } from "react";
+import { AddressField } from "./address-field.jsx";
 import { useStyles } from "./styles.js";
 
 // "Add custom screen saver": an address typed or chosen as a local file,
@@ -32,23 +32,14 @@ export function AddDialog({ strings, chooseFile, onAdd, onOpenChange }) {
         <DialogBody>
           <DialogTitle>{strings.add_custom_screen_saver}</DialogTitle>
           <DialogContent>
-            <div className={styles.inputGroup}>
-              <Input
-                className={styles.input}
-                placeholder={strings.uri_placeholder}
-                aria-label={strings.uri_placeholder}
-                value={text}
-                onChange={(_event, data) => setText(data.value)}
-              />
-              <Button
-                onClick={async () => {
-                  const path = await chooseFile();
-                  if (path !== "") setText(path);
-                }}
-              >
-                {strings.choose_file}
-              </Button>
-            </div>
+            <AddressField
+              className={styles.inputGroup}
+              value={text}
+              onChange={setText}
+              strings={strings}
+              chooseFile={chooseFile}
+              inputProps={{ "aria-label": strings.uri_placeholder }}
+            />
           </DialogContent>
           <DialogActions>
             <DialogTrigger disableButtonEnhancement>

@@ -10,6 +10,7 @@ import {
   Input,
 } from "@fluentui/react-components";
 import { useState } from "react";
+import { AddressField } from "./address-field.jsx";
 import { useStyles } from "./styles.js";
 
 // Edits a custom entry's name and address. An empty name takes the address;
@@ -39,23 +40,14 @@ export function EditDialog({ source, others, strings, chooseFile, onSave, onClos
               validationMessage={listed ? strings.already_listed : undefined}
             >
               {(fieldProps) => (
-                <div className={styles.editAddress}>
-                  <Input
-                    {...fieldProps}
-                    className={styles.input}
-                    placeholder={strings.uri_placeholder}
-                    value={uri}
-                    onChange={(_event, data) => setUri(data.value)}
-                  />
-                  <Button
-                    onClick={async () => {
-                      const path = await chooseFile();
-                      if (path !== "") setUri(path);
-                    }}
-                  >
-                    {strings.choose_file}
-                  </Button>
-                </div>
+                <AddressField
+                  className={styles.editAddress}
+                  value={uri}
+                  onChange={setUri}
+                  strings={strings}
+                  chooseFile={chooseFile}
+                  inputProps={fieldProps}
+                />
               )}
             </Field>
           </DialogContent>
