@@ -32,6 +32,13 @@ constexpr int kCancelX = 677;
 constexpr int kSaveX = 808;
 constexpr int kFooterY = 524;
 constexpr int kFirstCustomRowY = 150;
+// The Rotation tab, its Play, and a spot in its pane.
+constexpr int kRotationTabX = 200;
+constexpr int kTabsY = 42;
+constexpr int kPlayX = 68;
+constexpr int kPlayY = 208;
+constexpr int kRotationPaneX = 760;
+constexpr int kRotationPaneY = 120;
 
 // One colour where the page is laid out at least 1200 CSS pixels wide (a
 // monitor), another where narrower (the pane's own size); any key, click
@@ -192,6 +199,41 @@ TEST_F(ConfigPreviewTest, ACoveredWindowsPaneDrawsNothingUntilUncovered) {
   }
   EXPECT_TRUE(saw("/visibility?visible")) << "the uncovered pane's page never drew again\n"
                                           << log();
+}
+
+// Play on the Rotation tab: the rotation as it stands, each page a few
+// seconds, the next one fading in over it (frames of a blend between the
+// two), then round again.
+TEST_F(ConfigPreviewTest, PlayPlaysTheRotationInThePaneWithTheSaversFade) {
+  const std::string red = "data:text/html,<body style='margin:0;background:rgb(200,40,40)'></body>";
+  const std::string blue =
+      "data:text/html,<body style='margin:0;background:rgb(40,40,200)'></body>";
+  files.write("config/velune/rotation.json", "{\"enabled\": false, \"pages\": [{\"uri\": \"" + red +
+                                                 "\", \"seconds\": 600}, {\"uri\": \"" + blue +
+                                                 "\", \"seconds\": 0}]}");
+  list_page(red, false);
+  open_window(*x);
+  click_window(kRotationTabX, kTabsY);
+  click_window(kPlayX, kPlayY);
+  // The rotation's pane, right of its settings.
+  const auto colour = [&] { return window_shot().pixel(kRotationPaneX, kRotationPaneY); };
+  const Rgb first{200, 40, 40};
+  const Rgb second{40, 40, 200};
+  ASSERT_TRUE(wait_until([&] { return is_near(colour(), first, 3); })) << log();
+  bool blended = false;
+  const bool changed = wait_until(
+      [&] {
+        const Rgb now = colour();
+        blended = blended || (!is_near(now, first, 12) && !is_near(now, second, 12) &&
+                              now.red > 45 && now.blue > 45);
+        return is_near(now, second, 3);
+      },
+      milliseconds{15000}, milliseconds{1});
+  save_png(window_shot(), "config-window-rotation-played");
+  ASSERT_TRUE(changed) << "the second page never took over\n" << log();
+  EXPECT_TRUE(blended) << "no frame of a fade between the two pages";
+  EXPECT_TRUE(wait_until([&] { return is_near(colour(), first, 3); }, milliseconds{15000}))
+      << "the play did not go round";
 }
 
 // Preview on two heads: the unsaved selection on both, a key ends it, and
