@@ -40,20 +40,11 @@ constexpr int kPlayY = 208;
 constexpr int kRotationPaneX = 760;
 constexpr int kRotationPaneY = 120;
 
-// One colour where the page is laid out at least 1200 CSS pixels wide (a
-// monitor), another where narrower (the pane's own size); any key, click
-// or touch that reaches the page turns it red for good.
-constexpr const char* kWidthPage = R"(<!doctype html>
-<html lang="en"><head><meta charset="utf-8"><title>width</title>
-<style>
-  html, body { margin: 0; height: 100%; background: #2e8b57; }
-  @media (max-width: 1199px) { html, body { background: #a0307f; } }
-  html.touched, html.touched body { background: #c02020; }
-</style></head><body><script>
-  for (const kind of ["pointerdown", "keydown", "touchstart"]) {
-    addEventListener(kind, () => document.documentElement.classList.add("touched"), true);
-  }
-</script></body></html>)";
+// fixtures/monitor-width.html: green where the page is laid out at least
+// 1200 CSS pixels wide, purple where narrower, red once input reached it.
+std::string width_page_text() {
+  return read_text_file(std::filesystem::path(VELUNE_CONFIG_FIXTURES) / "monitor-width.html");
+}
 constexpr Rgb kWide{0x2E, 0x8B, 0x57};
 constexpr Rgb kNarrow{0xA0, 0x30, 0x7F};
 constexpr Rgb kTouched{0xC0, 0x20, 0x20};
@@ -68,7 +59,9 @@ class ConfigPreviewTest : public SignInTest {
   }
   static std::string json(const std::string& text) { return "\"" + text + "\""; }
 
-  std::string width_page() { return file_address(files.write("pages/width.html", kWidthPage)); }
+  std::string width_page() {
+    return file_address(files.write("pages/width.html", width_page_text()));
+  }
 
   // Starts "/c" on the session and waits for its page; the primary monitor
   // is the first head of a nested display.

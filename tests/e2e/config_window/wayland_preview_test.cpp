@@ -10,14 +10,11 @@
 namespace velune::e2e {
 namespace {
 
-// One colour where the page is laid out at least 1200 CSS pixels wide, as
-// on the output; another where narrower, as the pane is.
-constexpr const char* kWidthPage = R"(<!doctype html>
-<html lang="en"><head><meta charset="utf-8"><title>width</title>
-<style>
-  html, body { margin: 0; height: 100%; background: #2e8b57; }
-  @media (max-width: 1199px) { html, body { background: #a0307f; } }
-</style></head><body></body></html>)";
+// fixtures/monitor-width.html: green where the page is laid out at least
+// 1200 CSS pixels wide, purple where narrower, red once input reached it.
+std::string width_page_text() {
+  return read_text_file(std::filesystem::path(VELUNE_CONFIG_FIXTURES) / "monitor-width.html");
+}
 constexpr Rgb kWide{0x2E, 0x8B, 0x57};
 
 class SwayConfigPreviewTest : public SwaySaverTest {};
@@ -26,7 +23,7 @@ TEST_F(SwayConfigPreviewTest, ThePaneAndPreviewShowTheUnsavedChoiceAsTheOutputLa
   const SwayOutput screen = outputs().at(0);
   ASSERT_GE(screen.area.width, 1200) << "the output is narrower than the page's threshold";
   ASSERT_TRUE(sway({"focus", "output", screen.name}));
-  const std::string page = file_address(files.write("pages/width.html", kWidthPage));
+  const std::string page = file_address(files.write("pages/width.html", width_page_text()));
   const std::string config = "{\"custom_sources\":[{\"uri\":\"" + page +
                              "\",\"name\":\"Width\"}],\"selected_uri\":\"" + page + "\"}";
   files.write("config/velune/config.json", config);
