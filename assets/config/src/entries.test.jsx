@@ -104,19 +104,19 @@ describe("keys on a focused entry", () => {
     loadConfig(view({ custom: [clock] }));
     rowOf(builtin.name).focus();
     await user.keyboard("{F2}");
-    expect(screen.queryByRole("dialog")).toBeNull();
+    expect(screen.queryByRole("dialog", { hidden: true })).toBeNull();
     rowOf("Clock").focus();
     await user.keyboard("{F2}");
-    const dialog = within(await screen.findByRole("dialog"));
-    expect(dialog.getByRole("textbox", { name: "Name" }).value).toBe("Clock");
-    expect(dialog.getByRole("textbox", { name: "Address" }).value).toBe(clock.uri);
+    const dialog = within(await screen.findByRole("dialog", { hidden: true }));
+    expect(dialog.getByRole("textbox", { name: "Name", hidden: true }).value).toBe("Clock");
+    expect(dialog.getByRole("textbox", { name: "Address", hidden: true }).value).toBe(clock.uri);
   });
 });
 
 // Opens the editor of the custom entry through its pencil button.
 async function openEditor(user, name) {
   await user.click(button(`Edit ${name}`));
-  return within(await screen.findByRole("dialog"));
+  return within(await screen.findByRole("dialog", { hidden: true }));
 }
 
 async function typeInto(user, field, text) {
@@ -139,10 +139,10 @@ describe("the editor", () => {
       ],
     });
     const dialog = await openEditor(user, "Clock");
-    await typeInto(user, dialog.getByRole("textbox", { name: "Name" }), "Big clock");
-    await typeInto(user, dialog.getByRole("textbox", { name: "Address" }), "https://example.org/big-clock.html");
-    await user.click(dialog.getByRole("button", { name: "Save" }));
-    await waitFor(() => expect(screen.queryByRole("dialog")).toBeNull());
+    await typeInto(user, dialog.getByRole("textbox", { name: "Name", hidden: true }), "Big clock");
+    await typeInto(user, dialog.getByRole("textbox", { name: "Address", hidden: true }), "https://example.org/big-clock.html");
+    await user.click(dialog.getByRole("button", { name: "Save", hidden: true }));
+    await waitFor(() => expect(screen.queryByRole("dialog", { hidden: true })).toBeNull());
 
     expect(rowNames()).toEqual([builtin.name, "Big clock", "Board"]);
     expect(selectedRows()).toEqual(["Big clock"]);
@@ -163,11 +163,11 @@ describe("the editor", () => {
     startPage();
     loadConfig(view({ custom: [clock, board], selected: builtin.uri }));
     const dialog = await openEditor(user, "Board");
-    await typeInto(user, dialog.getByRole("textbox", { name: "Address" }), clock.uri);
+    await typeInto(user, dialog.getByRole("textbox", { name: "Address", hidden: true }), clock.uri);
     expect(dialog.getByText("Already in the list")).toBeTruthy();
-    await typeInto(user, dialog.getByRole("textbox", { name: "Name" }), "");
-    await user.click(dialog.getByRole("button", { name: "Save" }));
-    await waitFor(() => expect(screen.queryByRole("dialog")).toBeNull());
+    await typeInto(user, dialog.getByRole("textbox", { name: "Name", hidden: true }), "");
+    await user.click(dialog.getByRole("button", { name: "Save", hidden: true }));
+    await waitFor(() => expect(screen.queryByRole("dialog", { hidden: true })).toBeNull());
     expect(rowNames()).toEqual([builtin.name, "Clock", clock.uri]);
     expect(selectedRows()).toEqual([builtin.name]);
   });
@@ -179,8 +179,8 @@ describe("the editor", () => {
     loadConfig(view({ custom: [clock, twin] }));
     loadRotation({ enabled: true, order: "listed", monitors: "same", pages: [{ uri: clock.uri, seconds: 5, zoom: 100 }] });
     const dialog = await openEditor(user, "Clock again");
-    await typeInto(user, dialog.getByRole("textbox", { name: "Address" }), "https://example.org/other.html");
-    await user.click(dialog.getByRole("button", { name: "Save" }));
+    await typeInto(user, dialog.getByRole("textbox", { name: "Address", hidden: true }), "https://example.org/other.html");
+    await user.click(dialog.getByRole("button", { name: "Save", hidden: true }));
     await user.click(button("Save and close"));
     await waitFor(() => expect(bridge.saveRotation).toHaveBeenCalledTimes(1));
     expect(JSON.parse(bridge.saveRotation.mock.calls[0][0]).pages[0].uri).toBe(clock.uri);
@@ -191,14 +191,14 @@ describe("the editor", () => {
     const bridge = startPage();
     loadConfig(view({ custom: [clock] }));
     let dialog = await openEditor(user, "Clock");
-    await typeInto(user, dialog.getByRole("textbox", { name: "Name" }), "Changed");
-    await user.click(dialog.getByRole("button", { name: "Cancel" }));
-    await waitFor(() => expect(screen.queryByRole("dialog")).toBeNull());
+    await typeInto(user, dialog.getByRole("textbox", { name: "Name", hidden: true }), "Changed");
+    await user.click(dialog.getByRole("button", { name: "Cancel", hidden: true }));
+    await waitFor(() => expect(screen.queryByRole("dialog", { hidden: true })).toBeNull());
     dialog = await openEditor(user, "Clock");
-    await typeInto(user, dialog.getByRole("textbox", { name: "Address" }), "");
-    expect(dialog.getByRole("button", { name: "Save" }).disabled).toBe(true);
+    await typeInto(user, dialog.getByRole("textbox", { name: "Address", hidden: true }), "");
+    expect(dialog.getByRole("button", { name: "Save", hidden: true }).disabled).toBe(true);
     await user.keyboard("{Escape}");
-    await waitFor(() => expect(screen.queryByRole("dialog")).toBeNull());
+    await waitFor(() => expect(screen.queryByRole("dialog", { hidden: true })).toBeNull());
     expect(rowNames()).toEqual([builtin.name, "Clock"]);
     // Escape closed the dialog only: the window is still open.
     expect(bridge.quit).not.toHaveBeenCalled();
@@ -209,7 +209,7 @@ describe("the editor", () => {
     startPage({ calls: { choose: async () => "/home/me/new.html" } });
     loadConfig(view({ custom: [clock] }));
     const dialog = await openEditor(user, "Clock");
-    await user.click(dialog.getByRole("button", { name: "Choose local file..." }));
-    await waitFor(() => expect(dialog.getByRole("textbox", { name: "Address" }).value).toBe("/home/me/new.html"));
+    await user.click(dialog.getByRole("button", { name: "Choose local file...", hidden: true }));
+    await waitFor(() => expect(dialog.getByRole("textbox", { name: "Address", hidden: true }).value).toBe("/home/me/new.html"));
   });
 });

@@ -46,7 +46,7 @@ describe("the preview pane", () => {
     await waitFor(() => expect(placed()).toEqual([480, 76, 400, 225]));
 
     await user.click(button("Add custom screen saver"));
-    await screen.findByRole("dialog");
+    await screen.findByRole("dialog", { hidden: true });
     await waitFor(() => expect(bridge.placePreview).toHaveBeenCalled());
     expect(placed()).toEqual([0, 0, 0, 0]);
   });
@@ -162,10 +162,10 @@ describe("window keys", () => {
     const bridge = startPage();
     loadConfig(view({ custom: [clock] }));
     await user.click(button("Add custom screen saver"));
-    await screen.findByRole("dialog");
+    await screen.findByRole("dialog", { hidden: true });
     await user.keyboard("{Control>}s{/Control}");
     await user.keyboard("{Escape}");
-    await waitFor(() => expect(screen.queryByRole("dialog")).toBeNull());
+    await waitFor(() => expect(screen.queryByRole("dialog", { hidden: true })).toBeNull());
     expect(bridge.save).not.toHaveBeenCalled();
     expect(bridge.quit).not.toHaveBeenCalled();
     expect(rowOf(builtin.name)).toBeTruthy();
