@@ -15,7 +15,12 @@ export function SourceRow({ source, index, custom, selected, home, strings, onEd
   const descriptionId = useId("address");
   const { head, tail } = middleCut(readableAddress(source.uri, { home, builtin: strings.builtin }));
   return (
-    <Tooltip content={source.uri} relationship="inaccessible" positioning="below-start">
+    // The pointer passes through the tooltip to the entries it covers.
+    <Tooltip
+      content={{ children: source.uri, className: styles.addressTooltip }}
+      relationship="inaccessible"
+      positioning="below-start"
+    >
       <ListItem
         value={source.uri}
         data-row={index}

@@ -85,6 +85,10 @@ export const useStyles = makeStyles({
   hidden: {
     display: "none",
   },
+  addressTooltip: {
+    pointerEvents: "none",
+    overflowWrap: "anywhere",
+  },
   // Read by assistive technology, not drawn.
   visuallyHidden: {
     position: "absolute",
