@@ -266,6 +266,8 @@ TEST_F(ConfigPreviewTest, PreviewShowsTheUnsavedChoiceOnEveryHeadUntilAKeyAndWri
       << "the window did not come back\n"
       << log();
   EXPECT_FALSE(velune->has_exited()) << log();
+  EXPECT_TRUE(wait_until([&] { return two.focus_window() == window.id; }))
+      << "the keyboard did not come back to the window";
   EXPECT_EQ(read_text_file(config_home / "velune" / "config.json"), config_before);
   EXPECT_EQ(read_text_file(config_home / "velune" / "rotation.json"), rotation_before);
 
