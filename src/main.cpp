@@ -12,6 +12,9 @@
 //   velune --show-unsaved
 //                      as /s, of the choice on standard input (the
 //                      configuration window's Preview)
+//   velune --check-policy <file>...
+//                      checks policy files before they are put in place
+//   velune --policy    the settings in effect, each with its source
 
 #include <cstdlib>
 #include <iostream>
@@ -21,6 +24,8 @@
 #include <variant>
 #include <vector>
 
+#include "admin_commands/check_policy.h"
+#include "admin_commands/policy_report.h"
 #include "command_line/command_line.h"
 #include "config_window/config_window.h"
 #include "host/process_exit.h"
@@ -41,6 +46,8 @@ struct HandOver {
   void operator()(const velune::OpenMode& open) const { velune::run_open_window(open.address); }
   void operator()(const velune::ShowUnsavedMode&) const { velune::run_unsaved_show(); }
   // Answered in main before any hand-over.
+  void operator()(const velune::CheckPolicyMode&) const {}
+  void operator()(const velune::PolicyReportMode&) const {}
   void operator()(const velune::UsageError&) const {}
 };
 
@@ -72,6 +79,13 @@ int main(int argc, char** argv) {
   if (const auto* usage = std::get_if<velune::UsageError>(&mode)) {
     std::cerr << "velune: " << usage->message << '\n';
     return velune::kUsageExitStatus;
+  }
+  // The admin's commands need no display; file names need not be UTF-8.
+  if (const auto* check = std::get_if<velune::CheckPolicyMode>(&mode)) {
+    return velune::run_check_policy(check->files, std::cout, std::cerr);
+  }
+  if (std::holds_alternative<velune::PolicyReportMode>(mode)) {
+    return velune::run_policy_report(std::cout);
   }
   for (const std::string& argument : arguments) {
     if (!velune::is_valid_utf8(argument)) {

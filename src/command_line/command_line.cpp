@@ -39,6 +39,21 @@ Mode open_mode(const std::vector<std::string>& arguments) {
   return OpenMode{arguments[2]};
 }
 
+constexpr std::string_view kCheckPolicyOption = "--check-policy";
+constexpr std::string_view kPolicyOption = "--policy";
+
+Mode check_policy_mode(const std::vector<std::string>& arguments) {
+  if (arguments.size() < 3) {
+    return UsageError{"--check-policy needs the files to check: velune --check-policy <file>..."};
+  }
+  return CheckPolicyMode{{arguments.begin() + 2, arguments.end()}};
+}
+
+Mode policy_report_mode(const std::vector<std::string>& arguments) {
+  if (arguments.size() > 2) return UsageError{"--policy takes no arguments"};
+  return PolicyReportMode{};
+}
+
 bool is_windows_switch(std::string_view argument) {
   return is_switch(argument, "/c") || is_switch(argument, "/s") || is_switch(argument, "/p");
 }
@@ -107,6 +122,8 @@ Mode choose_mode(const std::vector<std::string>& arguments,
     if (arguments.size() > 2) return UsageError{"--show-unsaved takes nothing after it"};
     return ShowUnsavedMode{};
   }
+  if (arguments[1] == kCheckPolicyOption) return check_policy_mode(arguments);
+  if (arguments[1] == kPolicyOption) return policy_report_mode(arguments);
   return host_mode(arguments, host_window);
 }
 

@@ -10,8 +10,9 @@
 // rules whatever follows it; the hosts' forms are read only otherwise.
 // Beside them the program takes Linux forms of its own in element 1:
 // "--open <address>", a page in an ordinary window, for signing in to what
-// the screen saver shows; and "--show-unsaved", the configuration window's
-// full-screen preview of a choice not saved yet.
+// the screen saver shows; "--show-unsaved", the configuration window's
+// full-screen preview of a choice not saved yet; and the admin's commands,
+// which need no display: "--check-policy <file>..." and "--policy".
 #pragma once
 
 #include <cstdint>
@@ -46,6 +47,16 @@ struct ShowUnsavedMode {
 };
 inline constexpr std::string_view kShowUnsavedOption = "--show-unsaved";
 
+// "--check-policy <file>...": each file checked as a policy file, the
+// names exactly as given (a file name need not be UTF-8).
+struct CheckPolicyMode {
+  std::vector<std::string> files;
+  bool operator==(const CheckPolicyMode&) const = default;
+};
+// "--policy": the settings in effect, each with where it comes from.
+struct PolicyReportMode {
+  bool operator==(const PolicyReportMode&) const = default;
+};
 // A form the program cannot run as written ("--open" without its one
 // address, a host's form whose window id is missing or no number): main
 // prints "velune: " and the message on the error stream and ends with
@@ -57,8 +68,8 @@ struct UsageError {
 };
 inline constexpr int kUsageExitStatus = 2;  // as command-line tools end on a usage mistake
 
-using Mode =
-    std::variant<ConfigureMode, ShowMode, PreviewMode, OpenMode, ShowUnsavedMode, UsageError>;
+using Mode = std::variant<ConfigureMode, ShowMode, PreviewMode, OpenMode, ShowUnsavedMode,
+                          CheckPolicyMode, PolicyReportMode, UsageError>;
 
 // Element 0 is the program, element 1 the switch, element 2 the handle (or
 // the address of "--open", which must be the last element). host_window is

@@ -18,8 +18,9 @@
 #include "host/website_data.h"
 #include "screen_saver/memory_ceiling.h"
 #include "settings/builtin_catalogue.h"
-#include "settings/config_file.h"
-#include "settings/rotation_file.h"
+#include "settings/effective_settings.h"
+#include "settings/managed_view.h"
+#include "settings/own_settings_save.h"
 #include "settings/rotation_json.h"
 #include "settings/stored_config_json.h"
 #include "text/data_address.h"
@@ -59,15 +60,16 @@ std::string desktop_text(const ConfigWindow& window) {
          ",\"height\":" + std::to_string(window.monitor.height) + "}}";
 }
 
-// Hands the page the catalogue and the stored configuration, then the
-// rotation, each read afresh, and the desktop.
+// Hands the page what the organisation manages, then the catalogue and the
+// configuration, then the rotation, as they are in effect, read afresh, and
+// the desktop.
 void send_configuration(const ConfigWindow& window) {
-  std::vector<Source> builtin = list_builtin_sources();
-  StoredConfig stored = load_config();
-  const ConfigView config_view{std::move(builtin), std::move(stored.custom_sources),
-                               std::move(stored.selected_uri)};
+  EffectiveSettings settings = load_effective_settings();
+  call_page_function(window.view, "loadManaged", managed_page_text(settings));
+  const ConfigView config_view{list_builtin_sources(), std::move(settings.config.custom_sources),
+                               std::move(settings.config.selected_uri)};
   call_page_function(window.view, "loadConfig", page_text(config_view));
-  call_page_function(window.view, "loadRotation", rotation_page_text(load_rotation()));
+  call_page_function(window.view, "loadRotation", rotation_page_text(settings.rotation));
   call_page_function(window.view, "loadDesktop", desktop_text(window));
 }
 
@@ -132,11 +134,12 @@ void bind_page_functions(ConfigWindow& window) {
   });
   bind_notice(view, "quit", [&window](const BindingCall&) { quit_window(window); });
   bind_function(view, "save", [&view](const BindingCall& call) {
-    const std::string_view answer = answer_save(call.request, std::cout, save_config);
+    const std::string_view answer = answer_save(call.request, std::cout, save_own_config);
     reply(view, call.id, json_string(answer));
   });
   bind_function(view, "saveRotation", [&view](const BindingCall& call) {
-    const std::string_view answer = answer_save_rotation(call.request, std::cout, save_rotation);
+    const std::string_view answer =
+        answer_save_rotation(call.request, std::cout, save_own_rotation);
     reply(view, call.id, json_string(answer));
   });
   bind_notice(view, "placePreview", [&window](const BindingCall& call) {

@@ -11,8 +11,7 @@
 #include "screen_saver/screen_cover.h"
 #include "screen_saver/screen_rotation.h"
 #include "screen_saver/user_activity.h"
-#include "settings/config_file.h"
-#include "settings/rotation_file.h"
+#include "settings/effective_settings.h"
 
 namespace velune {
 
@@ -109,16 +108,33 @@ void cover(ShowRun& run, const std::vector<platform::Monitor>& monitors) {
   run.screens = std::move(next);  // those left out close
 }
 
+// Covers the monitors with what the settings choose.
+void run_show(EffectiveSettings settings);
+
 }  // namespace
 
 void run_show_mode() {
-  run_show_mode(ShowChoice{load_config().selected_uri, load_rotation()});
+  run_show(load_effective_settings());
 }
 
 void run_show_mode(const ShowChoice& choice) {
+  // The choice stands where the user's own files would; the defaults and
+  // the organisation's policies apply to it as they do to the files.
+  SettingsInputs inputs = read_settings_inputs();
+  inputs.config.value.selected_uri = choice.selected_uri;
+  inputs.config.source = SettingSource{SettingOrigin::user_file, {}, std::nullopt};
+  inputs.rotation.value = choice.rotation;
+  inputs.rotation.source = SettingSource{SettingOrigin::user_file, {}, std::nullopt};
+  run_show(combine_settings(std::move(inputs)));
+}
+
+namespace {
+
+void run_show(EffectiveSettings settings) {
   ShowRun run;
-  run.pages = choose_saver_pages(choice.selected_uri);
-  if (rotation_in_use(choice.rotation)) run.rotation = plan_rotation(choice.rotation);
+  run.pages = choose_saver_pages(settings.config.selected_uri);
+  if (rotation_in_use(settings.rotation))
+    run.rotation = plan_rotation(std::move(settings.rotation));
 
   const auto pointer = platform::pointer_position();
   run.activity =
@@ -142,5 +158,7 @@ void run_show_mode(const ShowChoice& choice) {
   }
   run_every_view();
 }
+
+}  // namespace
 
 }  // namespace velune
