@@ -137,7 +137,8 @@ void load_entry(ScreenRotation& rotation) {
     on_failed(rotation, PageTrouble::load_failed);
     return;
   }
-  load_next_page(*rotation.screen, PageRequest{*address, rotation.plan->rotation.pages[index].zoom},
+  const RotationPage& page = rotation.plan->rotation.pages[index];
+  load_next_page(*rotation.screen, PageRequest{*address, page.zoom, page.uri},
                  incoming_events(rotation));
 }
 
