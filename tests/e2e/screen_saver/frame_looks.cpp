@@ -26,6 +26,9 @@ constexpr Rgb kWordmarkColours[] = {{0xFF, 0x00, 0x00}, {0x00, 0xFF, 0x00}, {0x0
 // The default saver is black but for its wordmark, which crosses the
 // sampled rows with at most a fifth of the screen's width.
 constexpr double kDefaultBlackShare = 0.8;
+// How much of a page, in levels of its brightest channel, the default
+// saver's black must have taken on to count as fading into the page.
+constexpr double kLeastTint = 2;
 
 Vector vector_of(Rgb colour) {
   return {double(colour.red), double(colour.green), double(colour.blue)};
@@ -176,22 +179,36 @@ Fit fit_of_blend(const Image& frame, Rgb a, Rgb b) {
   return {true, total / double(pixel_count(frame))};
 }
 
+// How far along the blends from black to the colour another lies (0 at
+// black, 1 at the colour).
+double share_of(Rgb colour, Rgb towards) {
+  const Vector to = vector_of(towards);
+  const double length = dot(to, to);
+  return length > 0 ? dot(vector_of(colour), to) / length : 0;
+}
+
 // Most pixels on the blends of black and the page (its background), the
-// others of the wordmark over it.
+// others of the wordmark over it. Over a page, the background must have
+// taken on some of it: the default saver's own black, or its wordmark's
+// dim edges, are no blend with a page.
 template <typename OfTheWordmark>
 Fit fit_of_default_saver(const Image& frame, Rgb page, OfTheWordmark of_the_wordmark_here) {
   double total = 0;
+  double along = 0;
   std::size_t background = 0;
   const bool fits = every_pixel(frame, [&](Rgb colour) {
     const double stray = stray_from_blend(colour, kBlack, page);
     if (stray <= kStray) {
       total += stray;
+      along += share_of(colour, page);
       ++background;
       return true;
     }
     return of_the_wordmark_here(colour);
   });
   if (!fits || double(background) < kDefaultBlackShare * double(pixel_count(frame))) return {};
+  const double brightest = std::max({double(page.red), double(page.green), double(page.blue)});
+  if (page != kBlack && along / double(background) * brightest < kLeastTint) return {};
   return {true, total / double(background)};
 }
 

@@ -178,10 +178,13 @@ TEST_P(RotationFailureTest, ThePageIsSkippedTheNextShowsAndNothingElseIsEverOnSc
   if (before_ready) server.hold("/f/before-ready.js");
 
   // A loads F at once, or (waiting) a while ahead of its time; F stays
-  // long enough on screen for B to load meanwhile.
+  // long enough on screen for B to load meanwhile, or (alone) for B not to
+  // have started loading when F fails.
   const int a_seconds = item.moment == Moment::waiting ? 5 : item.moment == Moment::loading ? 3 : 2;
   write_rotation({{server.address("/a.html"), a_seconds},
-                  {server.address("/f.html"), on_screen ? 7 : 2},
+                  {server.address("/f.html"), item.moment == Moment::on_screen_alone ? 30
+                                              : on_screen                            ? 7
+                                                                                     : 2},
                   {server.address("/b.html"), 0}});
   const auto desktop = desktop_stand_in(*x);
   start(ProcessSpec{VELUNE_PROGRAM, {"/s"}, {{"VELUNE_PAGE_MEMORY_MIB", "400"}}});
@@ -202,7 +205,7 @@ TEST_P(RotationFailureTest, ThePageIsSkippedTheNextShowsAndNothingElseIsEverOnSc
       case Moment::on_screen:
         return look == "F" && requested("/b/hidden");
       case Moment::on_screen_alone:
-        return look == "F";
+        return look == "F" && !requested("/b.html");
     }
     return false;
   };
