@@ -2,8 +2,12 @@
 
 #include <X11/Xlib.h>
 
+#include <signal.h>
+
+#include <cerrno>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 
 namespace velune::e2e {
 
@@ -11,6 +15,22 @@ namespace {
 
 std::filesystem::path socket_of(int number) {
   return "/tmp/.X11-unix/X" + std::to_string(number);
+}
+
+std::filesystem::path lock_of(int number) {
+  return "/tmp/.X" + std::to_string(number) + "-lock";
+}
+
+// A number is taken while the server its lock file names lives. A server
+// killed before it could clean up (a test process ended mid-way) leaves
+// its socket and lock behind; the next server of that number removes them,
+// as X servers do with a stale lock.
+bool taken(int number) {
+  std::ifstream lock(lock_of(number));
+  if (!lock) return std::filesystem::exists(socket_of(number));
+  pid_t pid = 0;
+  lock >> pid;
+  return pid <= 0 || ::kill(pid, 0) == 0 || errno != ESRCH;
 }
 
 }  // namespace
@@ -30,10 +50,7 @@ NestedDisplay::NestedDisplay(const std::filesystem::path& server,
   arguments.insert(arguments.begin(), "");
   // Other tests' servers may take a number first: try the next one then.
   for (int number = 170; number < 230 && !session_; ++number) {
-    if (std::filesystem::exists(socket_of(number)) ||
-        std::filesystem::exists("/tmp/.X" + std::to_string(number) + "-lock")) {
-      continue;
-    }
+    if (taken(number)) continue;
     arguments[0] = ":" + std::to_string(number);
     server_ = std::make_unique<Process>(ProcessSpec{server, arguments, {}});
     const bool up = wait_until(
@@ -56,8 +73,12 @@ WindowId NestedDisplay::lasting_window(unsigned long background_rgb) const {
   return window;
 }
 
+NestedDisplay::~NestedDisplay() {
+  kill_server();
+}
+
 void NestedDisplay::kill_server() {
-  if (!server_) return;
+  if (!server_ || ended_ || name_.empty()) return;
   // The test's own connection goes first: Xlib would end the test on it.
   session_.reset();
   server_->send_signal(SIGKILL);
@@ -65,8 +86,10 @@ void NestedDisplay::kill_server() {
   // A killed server leaves its socket and lock file, which would keep the
   // number from later servers.
   std::error_code ignored;
-  std::filesystem::remove(socket_of(std::stoi(name_.substr(1))), ignored);
-  std::filesystem::remove("/tmp/.X" + name_.substr(1) + "-lock", ignored);
+  const int number = std::stoi(name_.substr(1));
+  std::filesystem::remove(socket_of(number), ignored);
+  std::filesystem::remove(lock_of(number), ignored);
+  ended_ = true;
 }
 
 }  // namespace velune::e2e

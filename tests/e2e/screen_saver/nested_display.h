@@ -30,6 +30,10 @@ class NestedDisplay {
   // Another X server of the test's own (e.g. "/usr/bin/Xvfb"), with its
   // arguments after the display number; one the test may end at will.
   NestedDisplay(const std::filesystem::path& server, std::vector<std::string> arguments);
+  // Ends the server, and its files with it.
+  ~NestedDisplay();
+  NestedDisplay(const NestedDisplay&) = delete;
+  NestedDisplay& operator=(const NestedDisplay&) = delete;
 
   // A mapped window of 320 x 240 that outlives the connection that made it,
   // so the test need hold no connection of its own when the server goes.
@@ -48,6 +52,7 @@ class NestedDisplay {
   std::unique_ptr<Process> server_;
   std::unique_ptr<XSession> session_;
   std::string name_;
+  bool ended_ = false;
 };
 
 }  // namespace velune::e2e
