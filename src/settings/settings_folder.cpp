@@ -51,6 +51,9 @@ std::optional<std::filesystem::path> xdg_base_folder(
     case XdgBase::cache:
       under_home = ".cache";
       break;
+    case XdgBase::state:
+      under_home = ".local/state";
+      break;
   }
   if (home != nullptr && *home != '\0') return std::filesystem::path(home) / under_home;
   if (const auto folder = account_home()) return std::filesystem::path(*folder) / under_home;
@@ -75,6 +78,28 @@ std::optional<WebsiteDataFolders> website_data_folders_from(
   const auto cache = xdg_base_folder(XdgBase::cache, xdg_cache_home, home, account_home);
   if (!data || !cache) return std::nullopt;
   return WebsiteDataFolders{*data / kProgramFolder, *cache / kProgramFolder};
+}
+
+std::optional<std::filesystem::path> program_folder(XdgBase base) {
+  const char* variable = nullptr;
+  switch (base) {
+    case XdgBase::config:
+      variable = "XDG_CONFIG_HOME";
+      break;
+    case XdgBase::data:
+      variable = "XDG_DATA_HOME";
+      break;
+    case XdgBase::cache:
+      variable = "XDG_CACHE_HOME";
+      break;
+    case XdgBase::state:
+      variable = "XDG_STATE_HOME";
+      break;
+  }
+  const auto folder =
+      xdg_base_folder(base, std::getenv(variable), std::getenv("HOME"), account_home_folder);
+  if (!folder) return std::nullopt;
+  return *folder / kProgramFolder;
 }
 
 std::optional<WebsiteDataFolders> website_data_folders() {
