@@ -81,8 +81,7 @@ class RunningRemoteList : public RemoteList {
     const RemoteListState state = load_remote_state(options_.state_folder);
     list_ = kept_list(state, address_.url);
     kept_bytes_ = state.url == address_.url ? state.list : std::string();
-    const std::int64_t wait = std::max<std::int64_t>(0, state.next_check - now_seconds());
-    schedule(std::chrono::seconds{wait});
+    schedule(std::chrono::seconds{wait_for(state)});
   }
 
   ~RunningRemoteList() override {
@@ -114,9 +113,8 @@ class RunningRemoteList : public RemoteList {
     // Another process may have checked while this one waited for the lock.
     RemoteListState state = load_remote_state(options_.state_folder);
     adopt(state);
-    const std::int64_t now = now_seconds();
-    if (state.next_check > now) {
-      schedule(std::chrono::seconds{state.next_check - now});
+    if (const std::int64_t wait = wait_for(state); wait > 0) {
+      schedule(std::chrono::seconds{wait});
       return;
     }
     lock_ = std::move(lock);
@@ -129,6 +127,13 @@ class RunningRemoteList : public RemoteList {
     request.give_up = options_.give_up;
     fetch_ = start_list_fetch(std::move(request),
                               [this](FetchAnswer answer) { on_answer(std::move(answer)); });
+  }
+
+  // How long until the next check, as the last check of this address
+  // (by any process of the user) set it.
+  std::int64_t wait_for(const RemoteListState& state) const {
+    if (state.checked_url != address_.url) return 0;
+    return std::max<std::int64_t>(0, state.next_check - now_seconds());
   }
 
   // Takes the list another process accepted, when it differs.
@@ -146,6 +151,8 @@ class RunningRemoteList : public RemoteList {
     RemoteListState state = load_remote_state(options_.state_folder);
     const bool same_address = state.url == address_.url;
     const std::int64_t now = now_seconds();
+    if (state.checked_url != address_.url) state.failures = 0;
+    state.checked_url = address_.url;
     state.last_check = now;
     std::optional<std::string> refusal;
     std::optional<Rotation> accepted;

@@ -52,6 +52,7 @@ std::optional<RemoteListState> read_remote_state(std::string_view json_text) {
        {"etag", text(state.etag), false},
        {"last_modified", text(state.last_modified), false},
        {"signed_timestamp", time(state.signed_timestamp), false},
+       {"checked_url", text(state.checked_url), false},
        {"last_check", time(state.last_check), false},
        {"last_change", time(state.last_change), false},
        {"next_check", time(state.next_check), false},
@@ -85,6 +86,7 @@ std::string remote_state_file_text(const RemoteListState& state) {
   text("etag", state.etag);
   text("last_modified", state.last_modified);
   number("signed_timestamp", state.signed_timestamp);
+  text("checked_url", state.checked_url);
   number("last_check", state.last_check);
   number("last_change", state.last_change);
   number("next_check", state.next_check);

@@ -19,6 +19,9 @@ struct RemoteListState {
   std::string etag{};  // the validators of the answer that brought it
   std::string last_modified{};
   std::int64_t signed_timestamp = 0;  // its signature's timestamp; 0: unsigned
+  // The address the times and the failures below are of: the shared wait
+  // holds only for it.
+  std::string checked_url{};
   // Seconds since 1970; 0: never.
   std::int64_t last_check = 0;   // the last answer, good or bad
   std::int64_t last_change = 0;  // the last list accepted that differed

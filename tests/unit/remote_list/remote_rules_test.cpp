@@ -155,6 +155,7 @@ TEST(RemoteStateFile, ReadsBackAndRefusesWhatIsWrong) {
                               "\"v1\"",
                               "Wed, 21 Oct 2015 07:28:00 GMT",
                               1800000000,
+                              "https://a.example/list.json",
                               1800000100,
                               1800000050,
                               1800000400,
