@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 
 packages=(
   build-essential cmake ninja-build pkg-config git
-  libgtk-3-dev libwebkit2gtk-4.1-dev libfltk1.3-dev fluid libx11-dev libxtst-dev libxext-dev libxi-dev libxinerama-dev zlib1g-dev
+  libgtk-3-dev libwebkit2gtk-4.1-dev libfltk1.3-dev fluid libx11-dev libxtst-dev libxext-dev libxi-dev libxinerama-dev libxrandr-dev zlib1g-dev
   libsqlite3-dev libsodium-dev
   libicu-dev libssl-dev libgtest-dev libgmock-dev
   clang libclang-rt-dev clang-format

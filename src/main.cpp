@@ -9,6 +9,10 @@
 //   velune --open <address>
 //                      the page in an ordinary window, to sign in once to
 //                      what the screen saver shows (same website data)
+//   velune --identify  every monitor shows its connector name and the host
+//                      name for 10 s
+//   velune --status    the remote list's state and the live runs, as JSON;
+//                      no display needed
 
 #include <cstdlib>
 #include <iostream>
@@ -22,9 +26,11 @@
 #include "config_window/config_window.h"
 #include "host/process_exit.h"
 #include "host/web_view_handle.h"
+#include "identify_mode/identify_mode.h"
 #include "open_window/open_window.h"
 #include "platform/window_services.h"
 #include "screen_saver/run_screen_saver.h"
+#include "status_mode/status_report.h"
 #include "text/utf8.h"
 
 namespace {
@@ -36,13 +42,18 @@ struct HandOver {
     velune::run_screen_saver(preview.parent);
   }
   void operator()(const velune::OpenMode& open) const { velune::run_open_window(open.address); }
-  // Answered in main before any hand-over.
+  void operator()(const velune::IdentifyMode&) const { velune::run_identify_mode(); }
+  // Answered in main before any hand-over (no display for these).
+  void operator()(const velune::StatusMode&) const {}
   void operator()(const velune::UsageError&) const {}
 };
 
 // What the mode's windows are for, which decides the display system.
 struct UseOf {
   velune::platform::WindowUse operator()(const velune::ShowMode&) const {
+    return velune::platform::WindowUse::cover_monitors;
+  }
+  velune::platform::WindowUse operator()(const velune::IdentifyMode&) const {
     return velune::platform::WindowUse::cover_monitors;
   }
   velune::platform::WindowUse operator()(const velune::PreviewMode&) const {
@@ -72,6 +83,8 @@ int main(int argc, char** argv) {
       return velune::kFatalExitStatus;
     }
   }
+
+  if (std::holds_alternative<velune::StatusMode>(mode)) return velune::run_status_mode();
 
   if (!velune::platform::choose_display_backend(std::visit(UseOf{}, mode))) {
     // Only a preview names another program's window, and that is an X

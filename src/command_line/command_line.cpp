@@ -24,6 +24,15 @@ bool is_switch(std::string_view argument, std::string_view lower_switch) {
 }
 
 constexpr std::string_view kOpenOption = "--open";
+constexpr std::string_view kIdentifyOption = "--identify";
+constexpr std::string_view kStatusOption = "--status";
+
+// An admin's form that takes no arguments: anything after it is a mistake
+// worth saying, not a thing to ignore.
+Mode admin_mode(const std::vector<std::string>& arguments, Mode mode) {
+  if (arguments.size() > 2) return UsageError{arguments[1] + " takes no arguments"};
+  return mode;
+}
 
 // "--open <address>": exactly one address, kept byte for byte (a local path
 // is handled later as the screen saver handles one).
@@ -103,6 +112,8 @@ Mode choose_mode(const std::vector<std::string>& arguments,
   if (arguments.size() < 2) return ConfigureMode{};
   if (is_windows_switch(arguments[1])) return windows_mode(arguments);
   if (arguments[1] == kOpenOption) return open_mode(arguments);
+  if (arguments[1] == kIdentifyOption) return admin_mode(arguments, IdentifyMode{});
+  if (arguments[1] == kStatusOption) return admin_mode(arguments, StatusMode{});
   return host_mode(arguments, host_window);
 }
 

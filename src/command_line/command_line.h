@@ -8,9 +8,10 @@
 // XSCREENSAVER_WINDOW, or pass "-window-id <id>" for a preview; both forms
 // also come with two dashes. A Windows switch in element 1 keeps the Windows
 // rules whatever follows it; the hosts' forms are read only otherwise.
-// Beside them the program takes a Linux form of its own in element 1:
+// Beside them the program takes Linux forms of its own in element 1:
 // "--open <address>", a page in an ordinary window, for signing in to what
-// the screen saver shows.
+// the screen saver shows, and the admin's "--identify" and "--status",
+// which take nothing after them.
 #pragma once
 
 #include <cstdint>
@@ -37,6 +38,15 @@ struct OpenMode {
   std::string address;
   bool operator==(const OpenMode&) const = default;
 };
+// "--identify": every monitor shows the host name and its connector name.
+struct IdentifyMode {
+  bool operator==(const IdentifyMode&) const = default;
+};
+// "--status": the state of the remote list and of the live runs, as JSON
+// on the standard output; no display.
+struct StatusMode {
+  bool operator==(const StatusMode&) const = default;
+};
 // A form the program cannot run as written ("--open" without its one
 // address, a host's form whose window id is missing or no number): main
 // prints "velune: " and the message on the error stream and ends with
@@ -48,7 +58,8 @@ struct UsageError {
 };
 inline constexpr int kUsageExitStatus = 2;  // as command-line tools end on a usage mistake
 
-using Mode = std::variant<ConfigureMode, ShowMode, PreviewMode, OpenMode, UsageError>;
+using Mode = std::variant<ConfigureMode, ShowMode, PreviewMode, OpenMode, IdentifyMode, StatusMode,
+                          UsageError>;
 
 // Element 0 is the program, element 1 the switch, element 2 the handle (or
 // the address of "--open", which must be the last element). host_window is

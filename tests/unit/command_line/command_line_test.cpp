@@ -144,6 +144,19 @@ INSTANTIATE_TEST_SUITE_P(
         ChooseCase{{"velune", "/p", "--open", "x"}, ConfigureMode{}}),
     [](const auto& example) { return spelled_arguments(example.param.arguments); });
 
+// The admin's forms, "--identify" and "--status": only so spelled, in
+// element 1, with nothing after them.
+INSTANTIATE_TEST_SUITE_P(AdminForms, ChooseMode,
+                         testing::Values(ChooseCase{{"velune", "--identify"}, IdentifyMode{}},
+                                         ChooseCase{{"velune", "--status"}, StatusMode{}},
+                                         ChooseCase{{"velune", "--STATUS"}, ConfigureMode{}},
+                                         ChooseCase{{"velune", "-status"}, ConfigureMode{}},
+                                         ChooseCase{{"velune", "/s", "--status"}, ShowMode{}},
+                                         ChooseCase{{"velune", "-root", "--identify"}, ShowMode{}}),
+                         [](const auto& example) {
+                           return spelled_arguments(example.param.arguments);
+                         });
+
 // "--open" without exactly one address that is UTF-8 text: a usage error,
 // never the configuration window.
 struct UsageCase {
@@ -169,7 +182,9 @@ INSTANTIATE_TEST_SUITE_P(
                     UsageCase{{"velune", "--open", "https://example.org/\xFF"}, "not valid UTF-8"},
                     // A lone surrogate's UTF-8 form, and an overlong slash.
                     UsageCase{{"velune", "--open", "\xED\xA0\x80"}, "not valid UTF-8"},
-                    UsageCase{{"velune", "--open", "\xC0\xAF"}, "not valid UTF-8"}),
+                    UsageCase{{"velune", "--open", "\xC0\xAF"}, "not valid UTF-8"},
+                    UsageCase{{"velune", "--status", "--json"}, "--status takes no arguments"},
+                    UsageCase{{"velune", "--identify", "HDMI-1"}, "--identify takes no arguments"}),
     [](const auto& example) { return spelled_arguments(example.param.arguments); });
 
 struct NumberCase {

@@ -1,0 +1,89 @@
+#include "identify_mode/identify_mode.h"
+
+#include <unistd.h>
+
+#include <vector>
+
+#include "host/process_exit.h"
+#include "host/web_view_handle.h"
+#include "identify_mode/identify_page.h"
+#include "platform/window_services.h"
+#include "screen_saver/user_activity.h"
+#include "text/data_address.h"
+
+namespace velune {
+namespace {
+
+std::string host_name() {
+  char name[256] = {};
+  if (gethostname(name, sizeof name - 1) != 0) return "(no host name)";
+  return name;
+}
+
+ActivityKind kind_of(platform::InputKind kind) {
+  switch (kind) {
+    case platform::InputKind::key:
+      return ActivityKind::key;
+    case platform::InputKind::button:
+      return ActivityKind::button;
+    case platform::InputKind::scroll:
+      return ActivityKind::scroll;
+    case platform::InputKind::touch:
+      return ActivityKind::touch;
+    case platform::InputKind::motion:
+      break;
+  }
+  return ActivityKind::motion;
+}
+
+struct IdentifyRun {
+  std::vector<WebView> views;
+  ActivityWatch activity;
+  platform::Subscription input_watch;
+  platform::Subscription time_up;
+};
+
+[[noreturn]] void end_run(const IdentifyRun& run) {
+  for (const WebView& view : run.views) kill_page_process(view);
+  quit_process_now();
+}
+
+WebView open_name_window(const platform::Monitor& monitor, const std::string& host) {
+  WebView view = create_web_view();
+  platform::NativeWindow window = native_window(view);
+  set_title(view, "Velune");
+  set_base_colour(view, kBlack);
+  confine_page(view);
+  set_muted(view, true);
+  platform::cover_monitor(window, monitor.area);
+  if (monitor.area.width > 0 && monitor.area.height > 0) {
+    set_size(view, monitor.area.width, monitor.area.height);
+  }
+  navigate(view, data_address(identify_page(host, monitor.connector, monitor.primary)));
+  return view;
+}
+
+}  // namespace
+
+void run_identify_mode() {
+  IdentifyRun run;
+  const auto pointer = platform::pointer_position();
+  run.activity =
+      start_watching(ActivityClock::now(),
+                     pointer ? std::optional(ScreenPoint{pointer->x, pointer->y}) : std::nullopt);
+  std::vector<platform::Monitor> monitors = platform::monitors();
+  if (monitors.empty()) monitors.push_back(platform::Monitor{platform::primary_monitor(), true});
+  const std::string host = host_name();
+  for (const platform::Monitor& monitor : monitors) {
+    run.views.push_back(open_name_window(monitor, host));
+  }
+  saver_shown(run.activity, ActivityClock::now());
+  run.input_watch = platform::watch_user_input([&run](const platform::UserInput& input) {
+    const Activity activity{kind_of(input.kind), {input.pointer.x, input.pointer.y}};
+    if (ends_the_run(run.activity, activity, ActivityClock::now())) end_run(run);
+  });
+  run.time_up = platform::call_after(kIdentifyTime, [&run] { end_run(run); });
+  run_every_view();
+}
+
+}  // namespace velune
