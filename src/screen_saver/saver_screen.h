@@ -23,11 +23,14 @@ namespace velune {
 struct ScreenEvents {
   std::function<void()> shown;  // it has turned visible, the first time
   std::function<void()> quit;   // its page asks to end the run
+  // A page (at that address) has taken the screen; may be empty.
+  std::function<void(const std::string& address)> page_shown{};
 };
 
 // One page over the screen, with a window and a web process of its own.
 struct ScreenPage {
   std::string address;       // what it loaded last
+  std::string told_address;  // what the run was told this page shows
   bool ready = false;        // its page has called ready
   bool replaced = false;     // the default saver took its page's place
   bool seen = true;          // its window can be seen, as last reported
