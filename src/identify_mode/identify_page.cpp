@@ -3,6 +3,23 @@
 #include "text/escape.h"
 
 namespace velune {
+namespace {
+
+// A string literal that also stays one inside a <script> element: "<" as
+// an escape, so no "</script>" can end the element early.
+std::string script_text(std::string_view text) {
+  std::string literal;
+  for (const char letter : js_string_literal(text)) {
+    if (letter == '<') {
+      literal += "\\u003C";
+    } else {
+      literal += letter;
+    }
+  }
+  return literal;
+}
+
+}  // namespace
 
 std::string identify_page(std::string_view host_name, std::string_view connector, bool primary) {
   const std::string shown_connector =
@@ -19,10 +36,10 @@ std::string identify_page(std::string_view host_name, std::string_view connector
              "</style></head><body><div id=\"connector\"></div><div id=\"host\"></div>"
              "<div id=\"primary\"></div><script>"
              "document.getElementById('connector').textContent=") +
-         js_string_literal(shown_connector) +
-         ";document.getElementById('host').textContent=" + js_string_literal(host_name) +
+         script_text(shown_connector) +
+         ";document.getElementById('host').textContent=" + script_text(host_name) +
          ";document.getElementById('primary').textContent=" +
-         js_string_literal(primary ? "primary" : "") + ";</script></body></html>";
+         script_text(primary ? "primary" : "") + ";</script></body></html>";
 }
 
 }  // namespace velune
