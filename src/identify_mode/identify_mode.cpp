@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <iostream>
+#include <string>
 #include <vector>
 
 #include "host/process_exit.h"
@@ -48,6 +50,16 @@ struct IdentifyRun {
   quit_process_now();
 }
 
+// What a monitor shows, for whoever runs this over ssh: its name, and its
+// area as xrandr writes it.
+std::string monitor_line(const platform::Monitor& monitor) {
+  const platform::Area& area = monitor.area;
+  return (monitor.connector.empty() ? std::string("(no connector name)") : monitor.connector) +
+         " " + std::to_string(area.width) + "x" + std::to_string(area.height) + "+" +
+         std::to_string(area.x) + "+" + std::to_string(area.y) +
+         (monitor.primary ? " primary" : "");
+}
+
 WebView open_name_window(const platform::Monitor& monitor, const std::string& host) {
   WebView view = create_web_view();
   platform::NativeWindow window = native_window(view);
@@ -55,6 +67,10 @@ WebView open_name_window(const platform::Monitor& monitor, const std::string& ho
   set_base_colour(view, kBlack);
   confine_page(view);
   set_muted(view, true);
+  // Unseen until the page has drawn the names: no grey window first.
+  platform::set_window_alpha(window, 0);
+  bind_notice(view, "ready",
+              [window](const BindingCall&) { platform::set_window_alpha(window, 255); });
   platform::cover_monitor(window, monitor.area);
   if (monitor.area.width > 0 && monitor.area.height > 0) {
     set_size(view, monitor.area.width, monitor.area.height);
@@ -76,7 +92,9 @@ void run_identify_mode() {
   const std::string host = host_name();
   for (const platform::Monitor& monitor : monitors) {
     run.views.push_back(open_name_window(monitor, host));
+    std::cout << monitor_line(monitor) << '\n';
   }
+  std::cout << std::flush;
   saver_shown(run.activity, ActivityClock::now());
   run.input_watch = platform::watch_user_input([&run](const platform::UserInput& input) {
     const Activity activity{kind_of(input.kind), {input.pointer.x, input.pointer.y}};

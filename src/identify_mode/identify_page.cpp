@@ -30,7 +30,7 @@ std::string identify_page(std::string_view host_name, std::string_view connector
              "font-family:'DejaVu Sans',sans-serif;overflow:hidden}"
              "body{display:flex;flex-direction:column;align-items:center;justify-content:center;"
              "text-align:center}"
-             "#connector{font-size:16vmin;font-weight:bold;line-height:1.1}"
+             "#connector{font-size:min(16vmin,11vw);font-weight:bold;line-height:1.1}"
              "#host{font-size:9vmin;margin-top:3vmin;color:#ccc}"
              "#primary{font-size:5vmin;margin-top:3vmin;color:#999}"
              "</style></head><body><div id=\"connector\"></div><div id=\"host\"></div>"
@@ -39,7 +39,9 @@ std::string identify_page(std::string_view host_name, std::string_view connector
          script_text(shown_connector) +
          ";document.getElementById('host').textContent=" + script_text(host_name) +
          ";document.getElementById('primary').textContent=" +
-         script_text(primary ? "primary" : "") + ";</script></body></html>";
+         script_text(primary ? "primary" : "") +
+         ";requestAnimationFrame(()=>requestAnimationFrame(()=>window.ready&&window.ready()));"
+         "</script></body></html>";
 }
 
 }  // namespace velune

@@ -14,7 +14,7 @@ inline constexpr std::chrono::seconds kIdentifyTime{10};
 
 // A self-contained HTML page. The names go in as text (never as markup);
 // an empty connector shows as "(no connector name)", and the primary
-// monitor says so.
+// monitor says so. Once it has drawn them it calls window.ready().
 std::string identify_page(std::string_view host_name, std::string_view connector, bool primary);
 
 }  // namespace velune
