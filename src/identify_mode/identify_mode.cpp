@@ -76,6 +76,8 @@ WebView open_name_window(const platform::Monitor& monitor, const std::string& ho
     set_size(view, monitor.area.width, monitor.area.height);
   }
   navigate(view, data_address(identify_page(host, monitor.connector, monitor.primary)));
+  // Keys come to the primary monitor's window, as in the screen saver.
+  if (monitor.primary) platform::give_keyboard_to(browser_controller(view));
   return view;
 }
 
