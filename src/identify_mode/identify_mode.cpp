@@ -10,6 +10,7 @@
 #include "host/web_view_handle.h"
 #include "identify_mode/identify_page.h"
 #include "platform/window_services.h"
+#include "screen_saver/input_activity.h"
 #include "screen_saver/user_activity.h"
 #include "text/data_address.h"
 
@@ -20,22 +21,6 @@ std::string host_name() {
   char name[256] = {};
   if (gethostname(name, sizeof name - 1) != 0) return "(no host name)";
   return name;
-}
-
-ActivityKind kind_of(platform::InputKind kind) {
-  switch (kind) {
-    case platform::InputKind::key:
-      return ActivityKind::key;
-    case platform::InputKind::button:
-      return ActivityKind::button;
-    case platform::InputKind::scroll:
-      return ActivityKind::scroll;
-    case platform::InputKind::touch:
-      return ActivityKind::touch;
-    case platform::InputKind::motion:
-      break;
-  }
-  return ActivityKind::motion;
 }
 
 struct IdentifyRun {
@@ -99,8 +84,7 @@ void run_identify_mode() {
   std::cout << std::flush;
   saver_shown(run.activity, ActivityClock::now());
   run.input_watch = platform::watch_user_input([&run](const platform::UserInput& input) {
-    const Activity activity{kind_of(input.kind), {input.pointer.x, input.pointer.y}};
-    if (ends_the_run(run.activity, activity, ActivityClock::now())) end_run(run);
+    if (ends_the_run(run.activity, activity_of(input), ActivityClock::now())) end_run(run);
   });
   run.time_up = platform::call_after(kIdentifyTime, [&run] { end_run(run); });
   run_every_view();

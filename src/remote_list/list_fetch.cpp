@@ -169,21 +169,32 @@ class FetchJob {
   static void on_sent(GObject* source, GAsyncResult* result, gpointer data) {
     auto* job = static_cast<FetchJob*>(data);
     GError* error = nullptr;
-    GInputStream* stream = soup_session_send_finish(SOUP_SESSION(source), result, &error);
-    if (job->abandoned_) {
-      g_clear_error(&error);
-      if (stream != nullptr) g_object_unref(stream);
-      delete job;
-      return;
-    }
-    if (stream == nullptr) {
-      job->fail(job->transport_error(error));
-      g_clear_error(&error);
-      job->finish();
-      return;
-    }
-    job->stream_.reset(stream);
+    GObjectPtr<GInputStream> stream{soup_session_send_finish(SOUP_SESSION(source), result, &error)};
+    if (!job->carry_on(error, stream != nullptr)) return;
+    job->stream_ = std::move(stream);
     job->on_headers();
+  }
+
+  // After a call of the background: false, the job gone, when it was
+  // abandoned meanwhile or the call failed (then it is answered).
+  bool carry_on(GError* error, bool succeeded) {
+    if (abandoned_ || !succeeded) {
+      if (!abandoned_) fail(transport_error(error));
+      g_clear_error(&error);
+      if (abandoned_) {
+        delete this;
+      } else {
+        finish();
+      }
+      return false;
+    }
+    return true;
+  }
+
+  void too_large() {
+    fail(std::string(download_.list ? "the list is larger than 1 MiB"
+                                    : "the signature is larger than 16 KiB"));
+    finish();
   }
 
   std::string transport_error(const GError* error) const {
@@ -228,9 +239,7 @@ class FetchJob {
     }
     const goffset length = soup_message_headers_get_content_length(headers);
     if (length > 0 && static_cast<std::size_t>(length) > download_.limit) {
-      fail(std::string(download_.list ? "the list" : "the signature") + " is larger than " +
-           (download_.list ? "1 MiB" : "16 KiB"));
-      finish();
+      too_large();
       return;
     }
     if (download_.list) {
@@ -278,32 +287,18 @@ class FetchJob {
   static void on_read(GObject* source, GAsyncResult* result, gpointer data) {
     auto* job = static_cast<FetchJob*>(data);
     GError* error = nullptr;
-    GBytes* bytes = g_input_stream_read_bytes_finish(G_INPUT_STREAM(source), result, &error);
-    if (job->abandoned_) {
-      g_clear_error(&error);
-      if (bytes != nullptr) g_bytes_unref(bytes);
-      delete job;
-      return;
-    }
-    if (bytes == nullptr) {
-      job->fail(job->transport_error(error));
-      g_clear_error(&error);
-      job->finish();
-      return;
-    }
+    const std::unique_ptr<GBytes, decltype(&g_bytes_unref)> bytes{
+        g_input_stream_read_bytes_finish(G_INPUT_STREAM(source), result, &error), &g_bytes_unref};
+    if (!job->carry_on(error, bytes != nullptr)) return;
     gsize size = 0;
-    const auto* data_bytes = static_cast<const char*>(g_bytes_get_data(bytes, &size));
+    const auto* read = static_cast<const char*>(g_bytes_get_data(bytes.get(), &size));
     if (size == 0) {
-      g_bytes_unref(bytes);
       job->on_downloaded();
       return;
     }
-    job->download_.body.append(data_bytes, size);
-    g_bytes_unref(bytes);
+    job->download_.body.append(read, size);
     if (job->download_.body.size() > job->download_.limit) {
-      job->fail(std::string(job->download_.list ? "the list" : "the signature") +
-                " is larger than " + (job->download_.list ? "1 MiB" : "16 KiB"));
-      job->finish();
+      job->too_large();
       return;
     }
     job->read_more();

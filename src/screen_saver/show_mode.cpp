@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/process_exit.h"
+#include "screen_saver/input_activity.h"
 #include "screen_saver/page_source.h"
 #include "screen_saver/rotation_order.h"
 #include "screen_saver/saver_screen.h"
@@ -71,22 +72,6 @@ ScreenRect rect_of(const platform::Area& area) {
   return ScreenRect{area.x, area.y, area.width, area.height};
 }
 
-ActivityKind kind_of(platform::InputKind kind) {
-  switch (kind) {
-    case platform::InputKind::key:
-      return ActivityKind::key;
-    case platform::InputKind::button:
-      return ActivityKind::button;
-    case platform::InputKind::scroll:
-      return ActivityKind::scroll;
-    case platform::InputKind::touch:
-      return ActivityKind::touch;
-    case platform::InputKind::motion:
-      break;
-  }
-  return ActivityKind::motion;
-}
-
 // Ends the process at once with status 0. The pages' processes go first: a
 // hung page's would outlive the program.
 [[noreturn]] void end_run(const ShowRun& run) {
@@ -127,8 +112,7 @@ void note_page(ShowRun& run, const SaverScreen& screen, const std::string& addre
 }
 
 void on_input(ShowRun& run, const platform::UserInput& input) {
-  const Activity activity{kind_of(input.kind), {input.pointer.x, input.pointer.y}};
-  if (ends_the_run(run.activity, activity, ActivityClock::now())) end_run(run);
+  if (ends_the_run(run.activity, activity_of(input), ActivityClock::now())) end_run(run);
 }
 
 // One window per monitor, each exactly over it (see plan_cover). With no

@@ -21,24 +21,14 @@ namespace {
 constexpr long long kLargest = 999'999'999'999'999;
 
 bool read_number(JsonCursor& cursor, std::int64_t& target) {
-  const auto value = cursor.read_integer(0, kLargest);
-  if (!value) return false;
-  target = *value;
-  return true;
-}
-
-bool read_flag(JsonCursor& cursor, bool& target) {
-  const auto value = cursor.read_boolean();
-  if (!value) return false;
-  target = *value;
-  return true;
+  return read_integer_into(cursor, target, 0, kLargest);
 }
 
 bool read_screen(JsonCursor& cursor, LiveScreen& screen) {
   return read_record(
       cursor,
       {{"connector", [&](JsonCursor& at) { return read_string_into(at, screen.connector); }},
-       {"primary", [&](JsonCursor& at) { return read_flag(at, screen.primary); }},
+       {"primary", [&](JsonCursor& at) { return read_boolean_into(at, screen.primary); }},
        {"page", [&](JsonCursor& at) { return read_string_into(at, screen.page); }},
        {"since", [&](JsonCursor& at) { return read_number(at, screen.since); }}});
 }

@@ -20,17 +20,7 @@ constexpr std::string_view kStateFile = "state.json";
 constexpr long long kLatestTime = 999'999'999'999'999;
 
 bool read_time(JsonCursor& cursor, std::int64_t& time) {
-  const auto value = cursor.read_integer(0, kLatestTime);
-  if (!value) return false;
-  time = *value;
-  return true;
-}
-
-bool read_count(JsonCursor& cursor, int& count) {
-  const auto value = cursor.read_integer(0, 1'000'000);
-  if (!value) return false;
-  count = static_cast<int>(*value);
-  return true;
+  return read_integer_into(cursor, time, 0, kLatestTime);
 }
 
 }  // namespace
@@ -46,19 +36,20 @@ std::optional<RemoteListState> read_remote_state(std::string_view json_text) {
     return [&target](JsonCursor& at) { return read_time(at, target); };
   };
   const bool read = read_record(
-      cursor,
-      {{"url", text(state.url), false},
-       {"list", text(state.list), false},
-       {"etag", text(state.etag), false},
-       {"last_modified", text(state.last_modified), false},
-       {"signed_timestamp", time(state.signed_timestamp), false},
-       {"checked_url", text(state.checked_url), false},
-       {"last_check", time(state.last_check), false},
-       {"last_change", time(state.last_change), false},
-       {"next_check", time(state.next_check), false},
-       {"last_error", text(state.last_error), false},
-       {"last_error_time", time(state.last_error_time), false},
-       {"failures", [&](JsonCursor& at) { return read_count(at, state.failures); }, false}});
+      cursor, {{"url", text(state.url), false},
+               {"list", text(state.list), false},
+               {"etag", text(state.etag), false},
+               {"last_modified", text(state.last_modified), false},
+               {"signed_timestamp", time(state.signed_timestamp), false},
+               {"checked_url", text(state.checked_url), false},
+               {"last_check", time(state.last_check), false},
+               {"last_change", time(state.last_change), false},
+               {"next_check", time(state.next_check), false},
+               {"last_error", text(state.last_error), false},
+               {"last_error_time", time(state.last_error_time), false},
+               {"failures",
+                [&](JsonCursor& at) { return read_integer_into(at, state.failures, 0, 1'000'000); },
+                false}});
   cursor.skip_whitespace();
   if (!read || !cursor.at_end()) return std::nullopt;
   return state;
