@@ -70,12 +70,8 @@ WebView open_name_window(const platform::Monitor& monitor, const std::string& ho
 
 void run_identify_mode() {
   IdentifyRun run;
-  const auto pointer = platform::pointer_position();
-  run.activity =
-      start_watching(ActivityClock::now(),
-                     pointer ? std::optional(ScreenPoint{pointer->x, pointer->y}) : std::nullopt);
-  std::vector<platform::Monitor> monitors = platform::monitors();
-  if (monitors.empty()) monitors.push_back(platform::Monitor{platform::primary_monitor(), true});
+  run.activity = start_watching_input();
+  const std::vector<platform::Monitor> monitors = monitors_to_cover();
   const std::string host = host_name();
   for (const platform::Monitor& monitor : monitors) {
     run.views.push_back(open_name_window(monitor, host));

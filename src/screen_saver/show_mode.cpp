@@ -175,16 +175,9 @@ void run_show_mode() {
     run.rotation = plan_rotation(std::move(rotation));
   }
 
-  const auto pointer = platform::pointer_position();
-  run.activity =
-      start_watching(ActivityClock::now(),
-                     pointer ? std::optional(ScreenPoint{pointer->x, pointer->y}) : std::nullopt);
+  run.activity = start_watching_input();
 
-  std::vector<platform::Monitor> monitors = platform::monitors();
-  // Without any, one window all the same: without a display it fails as
-  // every web view does (status 101).
-  if (monitors.empty()) monitors.push_back(platform::Monitor{platform::primary_monitor(), true});
-  cover(run, monitors);
+  cover(run, monitors_to_cover());
   run.monitor_watch = platform::watch_monitors(
       [&run] { run_as_handler([&run] { cover(run, platform::monitors()); }); });
 

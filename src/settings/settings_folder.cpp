@@ -30,6 +30,26 @@ std::optional<std::string> account_home_folder() {
   return std::string(found->pw_dir);
 }
 
+// A base folder's variable, and its place under the home folder.
+struct BaseNames {
+  const char* variable;
+  const char* under_home;
+};
+
+BaseNames base_names(XdgBase base) {
+  switch (base) {
+    case XdgBase::config:
+      return {"XDG_CONFIG_HOME", ".config"};
+    case XdgBase::data:
+      return {"XDG_DATA_HOME", ".local/share"};
+    case XdgBase::cache:
+      return {"XDG_CACHE_HOME", ".cache"};
+    case XdgBase::state:
+      break;
+  }
+  return {"XDG_STATE_HOME", ".local/state"};
+}
+
 }  // namespace
 
 std::optional<std::filesystem::path> xdg_base_folder(
@@ -40,21 +60,7 @@ std::optional<std::filesystem::path> xdg_base_folder(
     // Relative values are to be ignored by the XDG rules.
     if (folder.is_absolute()) return folder;
   }
-  std::filesystem::path under_home;
-  switch (base) {
-    case XdgBase::config:
-      under_home = ".config";
-      break;
-    case XdgBase::data:
-      under_home = ".local/share";
-      break;
-    case XdgBase::cache:
-      under_home = ".cache";
-      break;
-    case XdgBase::state:
-      under_home = ".local/state";
-      break;
-  }
+  const std::filesystem::path under_home = base_names(base).under_home;
   if (home != nullptr && *home != '\0') return std::filesystem::path(home) / under_home;
   if (const auto folder = account_home()) return std::filesystem::path(*folder) / under_home;
   return std::nullopt;
@@ -81,23 +87,8 @@ std::optional<WebsiteDataFolders> website_data_folders_from(
 }
 
 std::optional<std::filesystem::path> program_folder(XdgBase base) {
-  const char* variable = nullptr;
-  switch (base) {
-    case XdgBase::config:
-      variable = "XDG_CONFIG_HOME";
-      break;
-    case XdgBase::data:
-      variable = "XDG_DATA_HOME";
-      break;
-    case XdgBase::cache:
-      variable = "XDG_CACHE_HOME";
-      break;
-    case XdgBase::state:
-      variable = "XDG_STATE_HOME";
-      break;
-  }
-  const auto folder =
-      xdg_base_folder(base, std::getenv(variable), std::getenv("HOME"), account_home_folder);
+  const auto folder = xdg_base_folder(base, std::getenv(base_names(base).variable),
+                                      std::getenv("HOME"), account_home_folder);
   if (!folder) return std::nullopt;
   return *folder / kProgramFolder;
 }
