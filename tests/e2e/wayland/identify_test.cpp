@@ -1,5 +1,6 @@
 // velune --identify under a Wayland compositor: each output shows the name
 // swaymsg gives it, on black, and a key ends it.
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -13,9 +14,10 @@ class SwayIdentifyTest : public SwaySaverTest {};
 TEST_F(SwayIdentifyTest, EachOutputShowsItsConnectorName) {
   const std::vector<SwayOutput> screens = at_least_outputs(2);
   Process& run = start_on_sway({"--identify"});
+  // A line per output.
   ASSERT_TRUE(wait_until([&] {
-    return static_cast<std::size_t>(std::count(
-               run.standard_output().begin(), run.standard_output().end(), '\n')) >= screens.size();
+    const std::string lines = run.standard_output();
+    return static_cast<std::size_t>(std::count(lines.begin(), lines.end(), '\n')) >= screens.size();
   })) << log();
   const std::string lines = run.standard_output();
   for (const SwayOutput& output : screens) {
