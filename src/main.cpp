@@ -9,6 +9,9 @@
 //   velune --open <address>
 //                      the page in an ordinary window, to sign in once to
 //                      what the screen saver shows (same website data)
+//   velune --check-policy <file>...
+//                      checks policy files before they are put in place
+//   velune --policy    the settings in effect, each with its source
 //   velune --identify  every monitor shows its connector name and the host
 //                      name for 10 s
 //   velune --status    the remote list's state and the live runs, as JSON;
@@ -22,6 +25,8 @@
 #include <variant>
 #include <vector>
 
+#include "admin_commands/check_policy.h"
+#include "admin_commands/policy_report.h"
 #include "command_line/command_line.h"
 #include "config_window/config_window.h"
 #include "host/process_exit.h"
@@ -44,6 +49,8 @@ struct HandOver {
   void operator()(const velune::OpenMode& open) const { velune::run_open_window(open.address); }
   void operator()(const velune::IdentifyMode&) const { velune::run_identify_mode(); }
   // Answered in main before any hand-over (no display for these).
+  void operator()(const velune::CheckPolicyMode&) const {}
+  void operator()(const velune::PolicyReportMode&) const {}
   void operator()(const velune::StatusMode&) const {}
   void operator()(const velune::UsageError&) const {}
 };
@@ -76,6 +83,13 @@ int main(int argc, char** argv) {
   if (const auto* usage = std::get_if<velune::UsageError>(&mode)) {
     std::cerr << "velune: " << usage->message << '\n';
     return velune::kUsageExitStatus;
+  }
+  // The admin's commands need no display; file names need not be UTF-8.
+  if (const auto* check = std::get_if<velune::CheckPolicyMode>(&mode)) {
+    return velune::run_check_policy(check->files, std::cout, std::cerr);
+  }
+  if (std::holds_alternative<velune::PolicyReportMode>(mode)) {
+    return velune::run_policy_report(std::cout);
   }
   for (const std::string& argument : arguments) {
     if (!velune::is_valid_utf8(argument)) {

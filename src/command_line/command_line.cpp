@@ -48,6 +48,16 @@ Mode open_mode(const std::vector<std::string>& arguments) {
   return OpenMode{arguments[2]};
 }
 
+constexpr std::string_view kCheckPolicyOption = "--check-policy";
+constexpr std::string_view kPolicyOption = "--policy";
+
+Mode check_policy_mode(const std::vector<std::string>& arguments) {
+  if (arguments.size() < 3) {
+    return UsageError{"--check-policy needs the files to check: velune --check-policy <file>..."};
+  }
+  return CheckPolicyMode{{arguments.begin() + 2, arguments.end()}};
+}
+
 bool is_windows_switch(std::string_view argument) {
   return is_switch(argument, "/c") || is_switch(argument, "/s") || is_switch(argument, "/p");
 }
@@ -112,6 +122,8 @@ Mode choose_mode(const std::vector<std::string>& arguments,
   if (arguments.size() < 2) return ConfigureMode{};
   if (is_windows_switch(arguments[1])) return windows_mode(arguments);
   if (arguments[1] == kOpenOption) return open_mode(arguments);
+  if (arguments[1] == kCheckPolicyOption) return check_policy_mode(arguments);
+  if (arguments[1] == kPolicyOption) return admin_mode(arguments, PolicyReportMode{});
   if (arguments[1] == kIdentifyOption) return admin_mode(arguments, IdentifyMode{});
   if (arguments[1] == kStatusOption) return admin_mode(arguments, StatusMode{});
   return host_mode(arguments, host_window);

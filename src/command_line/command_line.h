@@ -10,8 +10,9 @@
 // rules whatever follows it; the hosts' forms are read only otherwise.
 // Beside them the program takes Linux forms of its own in element 1:
 // "--open <address>", a page in an ordinary window, for signing in to what
-// the screen saver shows, and the admin's "--identify" and "--status",
-// which take nothing after them.
+// the screen saver shows; and the admin's commands: "--check-policy
+// <file>...", "--policy" and "--status", which need no display, and
+// "--identify"; the last three take nothing after them.
 #pragma once
 
 #include <cstdint>
@@ -38,6 +39,16 @@ struct OpenMode {
   std::string address;
   bool operator==(const OpenMode&) const = default;
 };
+// "--check-policy <file>...": each file checked as a policy file, the
+// names exactly as given (a file name need not be UTF-8).
+struct CheckPolicyMode {
+  std::vector<std::string> files;
+  bool operator==(const CheckPolicyMode&) const = default;
+};
+// "--policy": the settings in effect, each with where it comes from.
+struct PolicyReportMode {
+  bool operator==(const PolicyReportMode&) const = default;
+};
 // "--identify": every monitor shows the host name and its connector name.
 struct IdentifyMode {
   bool operator==(const IdentifyMode&) const = default;
@@ -58,8 +69,8 @@ struct UsageError {
 };
 inline constexpr int kUsageExitStatus = 2;  // as command-line tools end on a usage mistake
 
-using Mode = std::variant<ConfigureMode, ShowMode, PreviewMode, OpenMode, IdentifyMode, StatusMode,
-                          UsageError>;
+using Mode = std::variant<ConfigureMode, ShowMode, PreviewMode, OpenMode, CheckPolicyMode,
+                          PolicyReportMode, IdentifyMode, StatusMode, UsageError>;
 
 // Element 0 is the program, element 1 the switch, element 2 the handle (or
 // the address of "--open", which must be the last element). host_window is

@@ -67,11 +67,11 @@ std::string quoted(std::string_view address) {
 
 std::variant<ListAddress, Refusal> resolve_list_address(const RemoteRotation& remote,
                                                         std::string_view host_name) {
-  if (remote.minutes < kRemoteMinutesMin || remote.minutes > kRemoteMinutesMax) {
+  if (remote.minutes < kRemoteRotationMinutesMin || remote.minutes > kRemoteRotationMinutesMax) {
     return Refusal{"minutes must be from 1 to 1440"};
   }
-  const bool signed_list = !remote.public_key.empty();
-  if (signed_list && !read_minisign_key(remote.public_key)) {
+  const bool signed_list = remote.public_key.has_value();
+  if (signed_list && !read_minisign_key(*remote.public_key)) {
     return Refusal{"public_key is not a minisign public key"};
   }
   ListAddress address{with_host_name(remote.url, host_name)};

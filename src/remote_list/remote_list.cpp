@@ -77,7 +77,7 @@ class RunningRemoteList : public RemoteList {
       return;
     }
     address_ = std::get<ListAddress>(resolved);
-    if (!remote_.public_key.empty()) key_ = read_minisign_key(remote_.public_key);
+    if (remote_.public_key) key_ = read_minisign_key(*remote_.public_key);
     const RemoteListState state = load_remote_state(options_.state_folder);
     list_ = kept_list(state, address_.url);
     kept_bytes_ = state.url == address_.url ? state.list : std::string();

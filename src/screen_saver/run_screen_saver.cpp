@@ -15,8 +15,7 @@
 #include "screen_saver/screen_rotation.h"
 #include "screen_saver/show_mode.h"
 #include "screen_saver/source_loading.h"
-#include "settings/config_file.h"
-#include "settings/rotation_file.h"
+#include "settings/effective_settings.h"
 
 namespace velune {
 
@@ -57,9 +56,9 @@ void embed_or_refuse(platform::NativeWindow window, platform::ForeignWindow pare
 
 // The rotation inside the host's window: one screen, its pages changing as
 // on a monitor.
-void run_hosted_rotation(platform::ForeignWindow parent, Rotation rotation) {
-  const SaverPages pages = choose_saver_pages(load_config().selected_uri);
-  const RotationPlan plan = plan_rotation(std::move(rotation));
+void run_hosted_rotation(platform::ForeignWindow parent, EffectiveSettings settings) {
+  const SaverPages pages = choose_saver_pages(settings.config.selected_uri);
+  const RotationPlan plan = plan_rotation(std::move(settings.rotation));
   const auto screen = open_hosted_screen(parent, pages);
   const auto turns = start_screen_rotation(plan, *screen, 0);
   // The first page's window has tried the host's window by now.
@@ -80,8 +79,9 @@ void run_screen_saver(std::optional<platform::ForeignWindow> parent) {
     run_show_mode();
     return;
   }
-  if (Rotation rotation = load_rotation(); rotation_in_use(rotation)) {
-    run_hosted_rotation(*parent, std::move(rotation));
+  EffectiveSettings settings = load_effective_settings();
+  if (rotation_in_use(settings.rotation)) {
+    run_hosted_rotation(*parent, std::move(settings));
     return;
   }
 
@@ -112,8 +112,7 @@ void run_screen_saver(std::optional<platform::ForeignWindow> parent) {
   bind_notice(view, "quit", [](const BindingCall&) {});
 
   add_input_guard(view);
-  const StoredConfig config = load_config();
-  load_selected_source(view, config.selected_uri);
+  load_selected_source(view, settings.config.selected_uri);
 
   run(view);
 }

@@ -17,9 +17,8 @@
 #include "screen_saver/screen_cover.h"
 #include "screen_saver/screen_rotation.h"
 #include "screen_saver/user_activity.h"
-#include "settings/config_file.h"
+#include "settings/effective_settings.h"
 #include "settings/live_status.h"
-#include "settings/rotation_file.h"
 
 namespace velune {
 
@@ -170,10 +169,10 @@ void run_show_mode() {
   run.live.run.pid = getpid();
   run.live.run.mode = "show";
   run.live.run.started = seconds_now();
-  run.pages = choose_saver_pages(load_config().selected_uri);
-  if (Rotation rotation = load_rotation(); rotation_in_use(rotation)) {
-    run.rotation = plan_rotation(std::move(rotation));
-  }
+  EffectiveSettings settings = load_effective_settings();
+  run.pages = choose_saver_pages(settings.config.selected_uri);
+  if (rotation_in_use(settings.rotation))
+    run.rotation = plan_rotation(std::move(settings.rotation));
 
   run.activity = start_watching_input();
 

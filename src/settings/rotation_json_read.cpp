@@ -228,12 +228,8 @@ bool read_otherwise(JsonCursor& cursor, Otherwise& otherwise) {
 
 }  // namespace
 
-std::optional<Rotation> read_rotation(std::string_view json_text) {
-  // Strings are copied unchanged, so the text must already be UTF-8.
-  if (!is_valid_utf8(json_text)) return std::nullopt;
-  Rotation rotation;
-  JsonCursor cursor{json_text};
-  const bool read = read_record(
+bool read_rotation_record(JsonCursor& cursor, Rotation& rotation) {
+  return read_record(
       cursor,
       {{"enabled", [&](JsonCursor& at) { return read_enabled(at, rotation.enabled); }},
        {"order", [&](JsonCursor& at) { return read_name(at, kOrderNames, rotation.order); }, false},
@@ -243,6 +239,14 @@ std::optional<Rotation> read_rotation(std::string_view json_text) {
        {"timezone", [&](JsonCursor& at) { return read_timezone(at, rotation.timezone); }, false},
        {"otherwise", [&](JsonCursor& at) { return read_otherwise(at, rotation.otherwise); },
         false}});
+}
+
+std::optional<Rotation> read_rotation(std::string_view json_text) {
+  // Strings are copied unchanged, so the text must already be UTF-8.
+  if (!is_valid_utf8(json_text)) return std::nullopt;
+  Rotation rotation;
+  JsonCursor cursor{json_text};
+  const bool read = read_rotation_record(cursor, rotation);
   cursor.skip_whitespace();
   if (!read || !cursor.at_end()) return std::nullopt;
   return rotation;

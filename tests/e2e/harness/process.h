@@ -4,7 +4,9 @@
 // be found again after it has died, see process_table.h), with standard
 // input from /dev/null and standard output and error captured in files.
 // Unless the ProcessSpec sets them, it gets private XDG_CONFIG_HOME,
-// XDG_CACHE_HOME and XDG_DATA_HOME folders, so no test touches a real home,
+// XDG_CACHE_HOME, XDG_DATA_HOME and XDG_STATE_HOME folders and an empty
+// XDG_CONFIG_DIRS folder, so no test touches a real home or sees the
+// machine's system-wide defaults,
 // NO_AT_BRIDGE=1, and DBUS_SESSION_BUS_ADDRESS=disabled: (else GLib, finding
 // no session bus, would launch one on the test display, where it and an
 // accessibility bus would live as long as the display).
