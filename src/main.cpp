@@ -12,6 +12,11 @@
 //   velune --check-policy <file>...
 //                      checks policy files before they are put in place
 //   velune --policy    the settings in effect, each with its source
+//   velune --saver-host
+//                      which screen-saver host will start it, and when
+//   velune --take-pictures [--again]
+//                      pictures of the pages whose addresses come on the
+//                      standard input, for the configuration window's list
 //   velune --identify  every monitor shows its connector name and the host
 //                      name for 10 s
 //   velune --status    the remote list's state and the live runs, as JSON;
@@ -31,8 +36,10 @@
 #include "config_window/config_window.h"
 #include "host/process_exit.h"
 #include "host/web_view_handle.h"
+#include "hosts/saver_host_check.h"
 #include "identify_mode/identify_mode.h"
 #include "open_window/open_window.h"
+#include "pictures/take_pictures.h"
 #include "platform/window_services.h"
 #include "screen_saver/run_screen_saver.h"
 #include "status_mode/status_report.h"
@@ -48,9 +55,11 @@ struct HandOver {
   }
   void operator()(const velune::OpenMode& open) const { velune::run_open_window(open.address); }
   void operator()(const velune::IdentifyMode&) const { velune::run_identify_mode(); }
-  // Answered in main before any hand-over (no display for these).
+  // Answered in main, which ends with their status.
   void operator()(const velune::CheckPolicyMode&) const {}
   void operator()(const velune::PolicyReportMode&) const {}
+  void operator()(const velune::SaverHostMode&) const {}
+  void operator()(const velune::PicturesMode&) const {}
   void operator()(const velune::StatusMode&) const {}
   void operator()(const velune::UsageError&) const {}
 };
@@ -91,6 +100,9 @@ int main(int argc, char** argv) {
   if (std::holds_alternative<velune::PolicyReportMode>(mode)) {
     return velune::run_policy_report(std::cout);
   }
+  if (std::holds_alternative<velune::SaverHostMode>(mode)) {
+    return velune::hosts::run_saver_host_check();
+  }
   for (const std::string& argument : arguments) {
     if (!velune::is_valid_utf8(argument)) {
       std::cerr << "velune: a command-line argument is not valid UTF-8\n";
@@ -120,6 +132,9 @@ int main(int argc, char** argv) {
     return velune::kFatalExitStatus;
   }
   try {
+    if (const auto* pictures = std::get_if<velune::PicturesMode>(&mode)) {
+      return velune::run_picture_taker(std::cin, pictures->again);
+    }
     std::visit(HandOver{}, mode);
   } catch (const velune::WebViewError& error) {
     velune::print_failure(error);

@@ -58,6 +58,19 @@ Mode check_policy_mode(const std::vector<std::string>& arguments) {
   return CheckPolicyMode{{arguments.begin() + 2, arguments.end()}};
 }
 
+constexpr std::string_view kSaverHostOption = "--saver-host";
+constexpr std::string_view kPicturesOption = "--take-pictures";
+
+// The addresses come on the standard input: on a command line every user
+// of the machine could read them.
+Mode pictures_mode(const std::vector<std::string>& arguments) {
+  if (arguments.size() == 2) return PicturesMode{false};
+  if (arguments.size() == 3 && arguments[2] == "--again") return PicturesMode{true};
+  return UsageError{
+      "--take-pictures takes only --again; the addresses come on the standard input, one a "
+      "line"};
+}
+
 bool is_windows_switch(std::string_view argument) {
   return is_switch(argument, "/c") || is_switch(argument, "/s") || is_switch(argument, "/p");
 }
@@ -124,6 +137,8 @@ Mode choose_mode(const std::vector<std::string>& arguments,
   if (arguments[1] == kOpenOption) return open_mode(arguments);
   if (arguments[1] == kCheckPolicyOption) return check_policy_mode(arguments);
   if (arguments[1] == kPolicyOption) return admin_mode(arguments, PolicyReportMode{});
+  if (arguments[1] == kSaverHostOption) return admin_mode(arguments, SaverHostMode{});
+  if (arguments[1] == kPicturesOption) return pictures_mode(arguments);
   if (arguments[1] == kIdentifyOption) return admin_mode(arguments, IdentifyMode{});
   if (arguments[1] == kStatusOption) return admin_mode(arguments, StatusMode{});
   return host_mode(arguments, host_window);

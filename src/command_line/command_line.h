@@ -10,9 +10,10 @@
 // rules whatever follows it; the hosts' forms are read only otherwise.
 // Beside them the program takes Linux forms of its own in element 1:
 // "--open <address>", a page in an ordinary window, for signing in to what
-// the screen saver shows; and the admin's commands: "--check-policy
-// <file>...", "--policy" and "--status", which need no display, and
-// "--identify"; the last three take nothing after them.
+// the screen saver shows; the admin's commands: "--check-policy
+// <file>...", "--policy", "--saver-host" (which screen-saver host will start
+// it) and "--status", which need no display, and "--identify"; and
+// "--take-pictures", the configuration window's pictures of pages.
 #pragma once
 
 #include <cstdint>
@@ -49,6 +50,18 @@ struct CheckPolicyMode {
 struct PolicyReportMode {
   bool operator==(const PolicyReportMode&) const = default;
 };
+// "--saver-host": prints which screen-saver host will start Velune, and
+// when, and how to set one up; needs no display.
+struct SaverHostMode {
+  bool operator==(const SaverHostMode&) const = default;
+};
+// "--take-pictures [--again]": pictures of the pages whose addresses come
+// on the standard input, for the configuration window's list; with
+// "--again" also of pages whose picture is still fresh.
+struct PicturesMode {
+  bool again = false;
+  bool operator==(const PicturesMode&) const = default;
+};
 // "--identify": every monitor shows the host name and its connector name.
 struct IdentifyMode {
   bool operator==(const IdentifyMode&) const = default;
@@ -69,8 +82,9 @@ struct UsageError {
 };
 inline constexpr int kUsageExitStatus = 2;  // as command-line tools end on a usage mistake
 
-using Mode = std::variant<ConfigureMode, ShowMode, PreviewMode, OpenMode, CheckPolicyMode,
-                          PolicyReportMode, IdentifyMode, StatusMode, UsageError>;
+using Mode =
+    std::variant<ConfigureMode, ShowMode, PreviewMode, OpenMode, CheckPolicyMode, PolicyReportMode,
+                 SaverHostMode, PicturesMode, IdentifyMode, StatusMode, UsageError>;
 
 // Element 0 is the program, element 1 the switch, element 2 the handle (or
 // the address of "--open", which must be the last element). host_window is

@@ -11,6 +11,7 @@
 
 #include "host/process_exit.h"
 #include "screen_saver/input_activity.h"
+#include "screen_saver/page_outcome.h"
 #include "screen_saver/page_source.h"
 #include "screen_saver/rotation_order.h"
 #include "screen_saver/saver_screen.h"
@@ -18,6 +19,7 @@
 #include "screen_saver/screen_rotation.h"
 #include "screen_saver/user_activity.h"
 #include "settings/effective_settings.h"
+#include "settings/full_screen_runs.h"
 #include "settings/live_status.h"
 
 namespace velune {
@@ -57,6 +59,9 @@ void forget(const LiveStatus& status) {
 }
 
 struct ShowRun {
+  // While it lives nothing else loads pages beside it (the window's pictures).
+  LiveMark full_screen = mark_full_screen_run();
+  PageHealthLog health;  // how its pages fared, until written
   LiveStatus live;
   SaverPages pages;
   std::optional<RotationPlan> rotation;  // nothing: the selected page on every monitor
@@ -139,8 +144,9 @@ void cover(ShowRun& run, const std::vector<platform::Monitor>& monitors) {
       next.push_back(std::move(run.screens[*kept]));
       continue;
     }
-    ScreenEvents events{[&run] { saver_shown(run.activity, ActivityClock::now()); },
-                        [&run] { end_run(run); }};
+    ScreenEvents events{
+        [&run] { saver_shown(run.activity, ActivityClock::now()); }, [&run] { end_run(run); },
+        [&run](PageOutcome outcome) { record_outcome(run.health, std::move(outcome)); }};
     ShowScreen opened;
     if (run.rotation) {
       // The rotation's first page loads off screen like any other.

@@ -30,24 +30,24 @@ std::optional<std::string> account_home_folder() {
   return std::string(found->pw_dir);
 }
 
-// A base folder's variable, and its place under the home folder.
-struct BaseNames {
+// Each base folder's variable and its place under the home folder.
+struct BaseFolder {
   const char* variable;
   const char* under_home;
 };
 
-BaseNames base_names(XdgBase base) {
+BaseFolder base_folder(XdgBase base) {
   switch (base) {
     case XdgBase::config:
-      return {"XDG_CONFIG_HOME", ".config"};
+      break;
     case XdgBase::data:
       return {"XDG_DATA_HOME", ".local/share"};
     case XdgBase::cache:
       return {"XDG_CACHE_HOME", ".cache"};
     case XdgBase::state:
-      break;
+      return {"XDG_STATE_HOME", ".local/state"};
   }
-  return {"XDG_STATE_HOME", ".local/state"};
+  return {"XDG_CONFIG_HOME", ".config"};
 }
 
 }  // namespace
@@ -60,7 +60,7 @@ std::optional<std::filesystem::path> xdg_base_folder(
     // Relative values are to be ignored by the XDG rules.
     if (folder.is_absolute()) return folder;
   }
-  const std::filesystem::path under_home = base_names(base).under_home;
+  const std::filesystem::path under_home = base_folder(base).under_home;
   if (home != nullptr && *home != '\0') return std::filesystem::path(home) / under_home;
   if (const auto folder = account_home()) return std::filesystem::path(*folder) / under_home;
   return std::nullopt;
@@ -77,6 +77,13 @@ std::optional<std::filesystem::path> roaming_settings_folder() {
                            account_home_folder);
 }
 
+std::optional<std::filesystem::path> program_folder(XdgBase base) {
+  const auto folder = xdg_base_folder(base, std::getenv(base_folder(base).variable),
+                                      std::getenv("HOME"), account_home_folder);
+  if (!folder) return std::nullopt;
+  return *folder / kProgramFolder;
+}
+
 std::optional<WebsiteDataFolders> website_data_folders_from(
     const char* xdg_data_home, const char* xdg_cache_home, const char* home,
     const std::function<std::optional<std::string>()>& account_home) {
@@ -84,13 +91,6 @@ std::optional<WebsiteDataFolders> website_data_folders_from(
   const auto cache = xdg_base_folder(XdgBase::cache, xdg_cache_home, home, account_home);
   if (!data || !cache) return std::nullopt;
   return WebsiteDataFolders{*data / kProgramFolder, *cache / kProgramFolder};
-}
-
-std::optional<std::filesystem::path> program_folder(XdgBase base) {
-  const auto folder = xdg_base_folder(base, std::getenv(base_names(base).variable),
-                                      std::getenv("HOME"), account_home_folder);
-  if (!folder) return std::nullopt;
-  return *folder / kProgramFolder;
 }
 
 std::optional<WebsiteDataFolders> website_data_folders() {

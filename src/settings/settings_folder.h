@@ -36,8 +36,8 @@ std::optional<std::filesystem::path> xdg_config_folder(
     const char* xdg_config_home, const char* home,
     const std::function<std::optional<std::string>()>& account_home);
 
-// "velune" in that base folder of the process environment, or nothing when
-// it cannot be had. Nothing is made.
+// The program's own folder, "velune", in the base folder as the process
+// environment gives it; nothing when it cannot be had. Not made here.
 std::optional<std::filesystem::path> program_folder(XdgBase base);
 
 // Where the pages' website data lasts between runs: "velune" in the XDG data

@@ -21,6 +21,10 @@ bool read_sources(JsonCursor& cursor, std::vector<Source>& sources);
 // The file text: pretty JSON, two spaces, no final line end.
 std::string file_text(const StoredConfig& config);
 
+// A list of sources as the file text writes it one level down (as the
+// value of "custom_sources"), from "[" to "]".
+std::string file_sources_text(const std::vector<Source>& sources);
+
 // The page text: compact JSON.
 std::string page_text(const ConfigView& view);
 

@@ -38,16 +38,23 @@ void append_page_sources(std::string& out, const std::vector<Source>& sources) {
   out.push_back(']');
 }
 
+std::string file_sources_text(const std::vector<Source>& sources) {
+  std::string out = "[";
+  for (std::size_t index = 0; index < sources.size(); ++index) {
+    out += index == 0 ? "\n" : ",\n";
+    append_pretty_source(out, sources[index]);
+  }
+  if (!sources.empty()) out += "\n  ";
+  out += "]";
+  return out;
+}
+
 std::string file_text(const StoredConfig& config) {
   std::string out = "{\n  ";
   append_json_string(out, "custom_sources");
-  out += ": [";
-  for (std::size_t index = 0; index < config.custom_sources.size(); ++index) {
-    out += index == 0 ? "\n" : ",\n";
-    append_pretty_source(out, config.custom_sources[index]);
-  }
-  if (!config.custom_sources.empty()) out += "\n  ";
-  out += "],\n  ";
+  out += ": ";
+  out += file_sources_text(config.custom_sources);
+  out += ",\n  ";
   append_string_member(out, "selected_uri", config.selected_uri, ": ");
   out += "\n}";
   return out;

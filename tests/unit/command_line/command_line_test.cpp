@@ -144,6 +144,17 @@ INSTANTIATE_TEST_SUITE_P(
         ChooseCase{{"velune", "/p", "--open", "x"}, ConfigureMode{}}),
     [](const auto& example) { return spelled_arguments(example.param.arguments); });
 
+// The program's own forms that need no address in element 1: exactly so
+// spelled, with nothing after them but what they take.
+INSTANTIATE_TEST_SUITE_P(
+    OwnForms, ChooseMode,
+    testing::Values(ChooseCase{{"velune", "--saver-host"}, SaverHostMode{}},
+                    ChooseCase{{"velune", "--take-pictures"}, PicturesMode{false}},
+                    ChooseCase{{"velune", "--take-pictures", "--again"}, PicturesMode{true}},
+                    ChooseCase{{"velune", "--SAVER-HOST"}, ConfigureMode{}},
+                    ChooseCase{{"velune", "/s", "--take-pictures"}, ShowMode{}}),
+    [](const auto& example) { return spelled_arguments(example.param.arguments); });
+
 // A form without what it needs ("--open" without exactly one address that is
 // UTF-8 text): a usage error, never the configuration window.
 struct UsageCase {
@@ -169,7 +180,11 @@ INSTANTIATE_TEST_SUITE_P(
                     UsageCase{{"velune", "--open", "https://example.org/\xFF"}, "not valid UTF-8"},
                     // A lone surrogate's UTF-8 form, and an overlong slash.
                     UsageCase{{"velune", "--open", "\xED\xA0\x80"}, "not valid UTF-8"},
-                    UsageCase{{"velune", "--open", "\xC0\xAF"}, "not valid UTF-8"}),
+                    UsageCase{{"velune", "--open", "\xC0\xAF"}, "not valid UTF-8"},
+                    // Addresses to picture come on the standard input, never here.
+                    UsageCase{{"velune", "--take-pictures", "https://example.org/"},
+                              "standard input"},
+                    UsageCase{{"velune", "--saver-host", "--json"}, "takes no arguments"}),
     [](const auto& example) { return spelled_arguments(example.param.arguments); });
 
 // The admin's commands in element 1: the files of "--check-policy" exactly

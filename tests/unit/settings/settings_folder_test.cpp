@@ -96,9 +96,9 @@ INSTANTIATE_TEST_SUITE_P(
                     BaseCase{XdgBase::cache, nullptr, "/home/me", "/home/me/.cache"},
                     BaseCase{XdgBase::cache, "~/.cache", "/home/me", "/home/me/.cache"},
                     BaseCase{XdgBase::cache, nullptr, "", "/account/.cache"},
-                    BaseCase{XdgBase::config, nullptr, "/home/me", "/home/me/.config"},
                     BaseCase{XdgBase::state, "/xdg/state", "/home/me", "/xdg/state"},
-                    BaseCase{XdgBase::state, nullptr, "/home/me", "/home/me/.local/state"}),
+                    BaseCase{XdgBase::state, nullptr, "/home/me", "/home/me/.local/state"},
+                    BaseCase{XdgBase::config, nullptr, "/home/me", "/home/me/.config"}),
     [](const auto& example) {
       const auto spell = [](const char* value) {
         return value == nullptr ? std::string("unset") : testing_support::spelled(value);
