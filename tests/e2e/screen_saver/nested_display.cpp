@@ -2,8 +2,12 @@
 
 #include <X11/Xlib.h>
 
+#include <signal.h>
+
+#include <cerrno>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 
 namespace velune::e2e {
 
@@ -11,6 +15,27 @@ namespace {
 
 std::filesystem::path socket_of(int number) {
   return "/tmp/.X11-unix/X" + std::to_string(number);
+}
+
+std::filesystem::path lock_of(int number) {
+  return "/tmp/.X" + std::to_string(number) + "-lock";
+}
+
+// A display number another server holds: its lock names a live process, as
+// X servers tell. The files of a server that was killed are cleared, as the
+// next X server would clear them, so that the new socket is told from the
+// old one.
+bool taken(int number) {
+  long pid = 0;
+  {
+    std::ifstream lock(lock_of(number));
+    if (!(lock >> pid)) return std::filesystem::exists(socket_of(number));
+  }
+  if (pid > 0 && (kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM)) return true;
+  std::error_code ignored;
+  std::filesystem::remove(socket_of(number), ignored);
+  std::filesystem::remove(lock_of(number), ignored);
+  return false;
 }
 
 }  // namespace
@@ -30,10 +55,7 @@ NestedDisplay::NestedDisplay(const std::filesystem::path& server,
   arguments.insert(arguments.begin(), "");
   // Other tests' servers may take a number first: try the next one then.
   for (int number = 170; number < 230 && !session_; ++number) {
-    if (std::filesystem::exists(socket_of(number)) ||
-        std::filesystem::exists("/tmp/.X" + std::to_string(number) + "-lock")) {
-      continue;
-    }
+    if (taken(number)) continue;
     arguments[0] = ":" + std::to_string(number);
     server_ = std::make_unique<Process>(ProcessSpec{server, arguments, {}});
     const bool up = wait_until(
@@ -57,7 +79,7 @@ WindowId NestedDisplay::lasting_window(unsigned long background_rgb) const {
 }
 
 void NestedDisplay::kill_server() {
-  if (!server_) return;
+  if (!server_ || name_.empty()) return;
   // The test's own connection goes first: Xlib would end the test on it.
   session_.reset();
   server_->send_signal(SIGKILL);
@@ -66,7 +88,12 @@ void NestedDisplay::kill_server() {
   // number from later servers.
   std::error_code ignored;
   std::filesystem::remove(socket_of(std::stoi(name_.substr(1))), ignored);
-  std::filesystem::remove("/tmp/.X" + name_.substr(1) + "-lock", ignored);
+  std::filesystem::remove(lock_of(std::stoi(name_.substr(1))), ignored);
+}
+
+NestedDisplay::~NestedDisplay() {
+  // Ended as a crash would be, its files go with it.
+  if (server_ && !server_->has_exited()) kill_server();
 }
 
 }  // namespace velune::e2e
