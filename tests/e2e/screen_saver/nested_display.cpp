@@ -1,10 +1,10 @@
 #include "screen_saver/nested_display.h"
 
 #include <X11/Xlib.h>
-
 #include <signal.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -21,17 +21,19 @@ std::filesystem::path lock_of(int number) {
   return "/tmp/.X" + std::to_string(number) + "-lock";
 }
 
-// A display number another server holds: its lock names a live process, as
-// X servers tell. The files of a server that was killed are cleared, as the
-// next X server would clear them, so that the new socket is told from the
-// old one.
+// A number is taken while the server its lock file names is alive. A
+// server that was killed (by a test, or with a test that was) leaves its
+// socket and lock file behind: those are cleared, as X servers clear a
+// stale lock themselves, so that leftovers never use up the numbers.
 bool taken(int number) {
-  long pid = 0;
-  {
-    std::ifstream lock(lock_of(number));
-    if (!(lock >> pid)) return std::filesystem::exists(socket_of(number));
+  std::ifstream lock(lock_of(number));
+  pid_t owner = 0;
+  if (lock >> owner && owner > 0 && (kill(owner, 0) == 0 || errno == EPERM)) return true;
+  if (!lock.is_open() && std::filesystem::exists(socket_of(number))) {
+    // A socket without a lock: a server starting this moment, or one that
+    // is not ours to judge.
+    return true;
   }
-  if (pid > 0 && (kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM)) return true;
   std::error_code ignored;
   std::filesystem::remove(socket_of(number), ignored);
   std::filesystem::remove(lock_of(number), ignored);
@@ -78,8 +80,17 @@ WindowId NestedDisplay::lasting_window(unsigned long background_rgb) const {
   return window;
 }
 
+NestedDisplay::~NestedDisplay() {
+  session_.reset();
+  if (!server_ || server_->has_exited()) return;
+  server_->send_signal(SIGTERM);
+  if (!wait_until([&] { return server_->has_exited(); }, std::chrono::milliseconds{3000})) {
+    kill_server();
+  }
+}
+
 void NestedDisplay::kill_server() {
-  if (!server_ || name_.empty()) return;
+  if (!server_) return;
   // The test's own connection goes first: Xlib would end the test on it.
   session_.reset();
   server_->send_signal(SIGKILL);
@@ -89,11 +100,6 @@ void NestedDisplay::kill_server() {
   std::error_code ignored;
   std::filesystem::remove(socket_of(std::stoi(name_.substr(1))), ignored);
   std::filesystem::remove(lock_of(std::stoi(name_.substr(1))), ignored);
-}
-
-NestedDisplay::~NestedDisplay() {
-  // Ended as a crash would be, its files go with it.
-  if (server_ && !server_->has_exited()) kill_server();
 }
 
 }  // namespace velune::e2e
