@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/web_view_handle.h"
@@ -27,12 +28,15 @@ struct ScreenEvents {
   // How a page fared, as it is decided, for the run to record (nothing:
   // not recorded).
   std::function<void(PageOutcome)> fared = {};
+  // A page (at that address) has taken the screen; may be empty.
+  std::function<void(const std::string& address)> page_shown{};
 };
 
 // One page over the screen, with a window and a web process of its own.
 struct ScreenPage {
-  std::string address;      // what it loaded last
-  std::string recorded_as;  // the address its fate is recorded under; empty: none
+  std::string address;       // what it loaded last
+  std::string recorded_as;   // the address its fate is recorded under; empty: none
+  std::string told_address;  // what the run was told this page shows
   std::chrono::steady_clock::time_point loading_since;  // of its last load
   bool ready_recorded = false;                          // its last load's ready is recorded
   bool ready = false;                                   // its page has called ready
@@ -126,6 +130,11 @@ void load_next_page(SaverScreen& screen, const PageRequest& request, IncomingEve
 // On a screen that shows nothing yet it simply shows. Should it fail
 // before it has taken over, its `failed` is told, and what showed stays.
 void show_next_page(SaverScreen& screen);
+
+// A page's trouble (at that address; empty for none), on the error stream
+// and in the journal, with the screen's connector.
+void report_page_trouble(const SaverScreen& screen, std::string_view address,
+                         const std::string& line);
 
 // Covers another monitor (or the same one, now primary or not) with the
 // pages that run in it.

@@ -1,6 +1,5 @@
 #include "screen_saver/screen_rotation.h"
 
-#include <iostream>
 #include <string_view>
 #include <unordered_map>
 
@@ -13,6 +12,15 @@ namespace {
 
 void load_entry(ScreenRotation& rotation);
 void change_now(ScreenRotation& rotation);
+
+// A line about the rotation's page at that index (or none), on the error
+// stream and in the journal.
+void tell(const ScreenRotation& rotation, std::optional<std::size_t> page,
+          const std::string& line) {
+  report_page_trouble(
+      *rotation.screen,
+      page ? std::string_view(rotation.plan->rotation.pages[*page].uri) : std::string_view(), line);
+}
 
 // The next page (the cursor's) loads ahead of the shown page's time (after
 // it, once every other page has failed in turn) and takes over when that
@@ -78,7 +86,7 @@ void on_failed(ScreenRotation& rotation, PageTrouble trouble) {
   // once.
   if (rotation.changing) rotation.due = true;
   rotation.changing = false;
-  std::cerr << skipped_line(trouble) << std::endl;
+  tell(rotation, page_at(rotation.cursor), skipped_line(trouble));
   const std::size_t count = rotation.plan->rotation.pages.size();
   switch (after_failure(++rotation.failures_in_a_row, count, rotation.showing.has_value())) {
     case AfterFailure::try_next:
@@ -97,9 +105,9 @@ void on_failed(ScreenRotation& rotation, PageTrouble trouble) {
       rotation.failures_in_a_row = 0;
       advance(rotation.cursor, rotation.plan->rotation, rotation.random);
       if (!rotation.standing_in) {
-        std::cerr << "velune: no page of the rotation could be shown; the default screen saver"
-                     " takes their place"
-                  << std::endl;
+        tell(rotation, std::nullopt,
+             "velune: no page of the rotation could be shown; the default screen saver takes "
+             "their place");
         stand_in(rotation);
       }
       try_again_later(rotation);
@@ -147,10 +155,10 @@ void load_entry(ScreenRotation& rotation) {
 void on_shown_page_failed(ScreenRotation& rotation, PageTrouble trouble) {
   // Already on its way out.
   if (rotation.changing) {
-    std::cerr << shown_page_failed_line(trouble, true) << std::endl;
+    tell(rotation, rotation.showing, shown_page_failed_line(trouble, true));
     return;
   }
-  std::cerr << shown_page_failed_line(trouble, rotation.next_ready) << std::endl;
+  tell(rotation, rotation.showing, shown_page_failed_line(trouble, rotation.next_ready));
   rotation.showing.reset();
   rotation.change_timer = {};
   rotation.due = true;
@@ -209,8 +217,10 @@ std::unique_ptr<ScreenRotation> start_screen_rotation(const RotationPlan& plan, 
   rotation.start_bound = platform::call_after(kReadyBound, [&rotation] {
     run_as_handler([&rotation] {
       if (rotation.showing || rotation.standing_in) return;
-      std::cerr << "velune: no page of the rotation was ready within " << kReadyBound.count()
-                << " s; the default screen saver shows until one is" << std::endl;
+      tell(rotation, std::nullopt,
+           "velune: no page of the rotation was ready within " +
+               std::to_string(kReadyBound.count()) +
+               " s; the default screen saver shows until one is");
       stand_in(rotation);
     });
   });

@@ -11,6 +11,13 @@ bool read_string_into(JsonCursor& cursor, std::string& target) {
   return true;
 }
 
+bool read_boolean_into(JsonCursor& cursor, bool& target) {
+  const auto value = cursor.read_boolean();
+  if (!value) return false;
+  target = *value;
+  return true;
+}
+
 bool read_object_record(JsonCursor& cursor, const std::vector<JsonField>& fields) {
   std::vector<bool> seen(fields.size(), false);
   const bool read = read_object(cursor, [&](const std::string& key) {

@@ -1,10 +1,10 @@
 #include "screen_saver/nested_display.h"
 
 #include <X11/Xlib.h>
-
 #include <signal.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -21,16 +21,23 @@ std::filesystem::path lock_of(int number) {
   return "/tmp/.X" + std::to_string(number) + "-lock";
 }
 
-// A number is taken while the server its lock file names lives. A server
-// killed before it could clean up (a test process ended mid-way) leaves
-// its socket and lock behind; the next server of that number removes them,
-// as X servers do with a stale lock.
+// A number is taken while the server its lock file names is alive. A
+// server that was killed (by a test, or with a test that was) leaves its
+// socket and lock file behind: those are cleared, as X servers clear a
+// stale lock themselves, so that leftovers never use up the numbers.
 bool taken(int number) {
   std::ifstream lock(lock_of(number));
-  if (!lock) return std::filesystem::exists(socket_of(number));
-  pid_t pid = 0;
-  lock >> pid;
-  return pid <= 0 || ::kill(pid, 0) == 0 || errno != ESRCH;
+  pid_t owner = 0;
+  if (lock >> owner && owner > 0 && (kill(owner, 0) == 0 || errno == EPERM)) return true;
+  if (!lock.is_open() && std::filesystem::exists(socket_of(number))) {
+    // A socket without a lock: a server starting this moment, or one that
+    // is not ours to judge.
+    return true;
+  }
+  std::error_code ignored;
+  std::filesystem::remove(socket_of(number), ignored);
+  std::filesystem::remove(lock_of(number), ignored);
+  return false;
 }
 
 }  // namespace
@@ -74,11 +81,16 @@ WindowId NestedDisplay::lasting_window(unsigned long background_rgb) const {
 }
 
 NestedDisplay::~NestedDisplay() {
-  kill_server();
+  session_.reset();
+  if (!server_ || server_->has_exited()) return;
+  server_->send_signal(SIGTERM);
+  if (!wait_until([&] { return server_->has_exited(); }, std::chrono::milliseconds{3000})) {
+    kill_server();
+  }
 }
 
 void NestedDisplay::kill_server() {
-  if (!server_ || ended_ || name_.empty()) return;
+  if (!server_) return;
   // The test's own connection goes first: Xlib would end the test on it.
   session_.reset();
   server_->send_signal(SIGKILL);
@@ -86,10 +98,8 @@ void NestedDisplay::kill_server() {
   // A killed server leaves its socket and lock file, which would keep the
   // number from later servers.
   std::error_code ignored;
-  const int number = std::stoi(name_.substr(1));
-  std::filesystem::remove(socket_of(number), ignored);
-  std::filesystem::remove(lock_of(number), ignored);
-  ended_ = true;
+  std::filesystem::remove(socket_of(std::stoi(name_.substr(1))), ignored);
+  std::filesystem::remove(lock_of(std::stoi(name_.substr(1))), ignored);
 }
 
 }  // namespace velune::e2e

@@ -30,7 +30,8 @@ class NestedDisplay {
   // Another X server of the test's own (e.g. "/usr/bin/Xvfb"), with its
   // arguments after the display number; one the test may end at will.
   NestedDisplay(const std::filesystem::path& server, std::vector<std::string> arguments);
-  // Ends the server, and its files with it.
+  // Ends the server as a user's would end (SIGTERM), so that it takes its
+  // socket and lock file with it.
   ~NestedDisplay();
   NestedDisplay(const NestedDisplay&) = delete;
   NestedDisplay& operator=(const NestedDisplay&) = delete;
@@ -52,7 +53,6 @@ class NestedDisplay {
   std::unique_ptr<Process> server_;
   std::unique_ptr<XSession> session_;
   std::string name_;
-  bool ended_ = false;
 };
 
 }  // namespace velune::e2e

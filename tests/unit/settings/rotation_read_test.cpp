@@ -125,6 +125,12 @@ INSTANTIATE_TEST_SUITE_P(
         RefuseCase{"a page as a list of its values", R"({"enabled":true,"pages":[["a",5,200]]})"},
         RefuseCase{"a page as a list of its two required values",
                    R"({"enabled":true,"pages":[["a",5]]})"},
+        RefuseCase{"a window as a list of its values",
+                   R"({"enabled":true,"pages":[{"uri":"a","seconds":5,)"
+                   R"("when":[[["mon"],"08:00","17:00"]]}]})"},
+        RefuseCase{"dates as a list of their values",
+                   R"({"enabled":true,"pages":[{"uri":"a","seconds":5,)"
+                   R"("dates":["2027-01-01","2027-02-01"]}]})"},
         RefuseCase{"a trailing comma", R"({"enabled":true,"pages":[],})"},
         RefuseCase{"text after the value", R"({"enabled":true,"pages":[]} x)"},
         RefuseCase{"not UTF-8", "{\"enabled\":true,\"pages\":[{\"uri\":\"\xC3\",\"seconds\":5}]}"},
