@@ -17,6 +17,8 @@ import {
   bundleIcon,
 } from "@fluentui/react-icons";
 import { useId, useState } from "react";
+import { LockBadge } from "./lock-badge.jsx";
+import { LockedButton } from "./locked-button.jsx";
 import {
   NEW_PAGE_SECONDS,
   ROWS_SHOWN,
@@ -46,8 +48,10 @@ const spun = (data) => data.value ?? data.displayValue;
 // The rotation's view: on or off, its order and monitors, its pages with
 // their times and zoom (ROWS_SHOWN at a time), and a way to add any source
 // of the list; beside the settings the preview `pane`, told of the page
-// whose row has the focus.
-export function RotationView({ rotation, setRotation, sources, strings, language, pane, onFocusPage }) {
+// whose row has the focus. While the organisation sets the rotation
+// (`lock`) every control is off, the lock beside the first; the rows still
+// take the focus, for the pane.
+export function RotationView({ rotation, setRotation, sources, strings, language, pane, onFocusPage, lock }) {
   const styles = useStyles();
   const id = useId();
   const [toAdd, setToAdd] = useState("");
@@ -58,6 +62,7 @@ export function RotationView({ rotation, setRotation, sources, strings, language
   const first = Math.min(wantedFirst, partStart(count - 1));
 
   const update = (change) => setRotation((current) => change(current));
+  const locked = lock !== undefined;
   // A page added or moved stays in view.
   const follow = (index) => {
     if (index < first || index >= first + ROWS_SHOWN) setFirst(partStart(index));
@@ -72,6 +77,7 @@ export function RotationView({ rotation, setRotation, sources, strings, language
         aria-label={name}
         key={`${index}:${page.uri}`}
         className={styles.rotationRow}
+        tabIndex={locked ? 0 : undefined}
         onFocus={() => onFocusPage?.(index)}
       >
         <Text className={styles.rotationName} title={page.uri}>
@@ -83,7 +89,7 @@ export function RotationView({ rotation, setRotation, sources, strings, language
           max={SECONDS_MAX}
           value={stays ? null : page.seconds}
           displayValue={stays ? "" : undefined}
-          disabled={stays}
+          disabled={stays || locked}
           onChange={(_event, data) => {
             const seconds = wholeWithin(spun(data), SECONDS_MIN, SECONDS_MAX);
             if (seconds !== null) update((current) => changePage(current, index, { seconds }));
@@ -93,6 +99,7 @@ export function RotationView({ rotation, setRotation, sources, strings, language
           label={strings.stays}
           aria-label={`${strings.stays} ${name}`}
           checked={stays}
+          disabled={locked}
           onChange={(_event, data) =>
             update((current) => changePage(current, index, { seconds: data.checked ? 0 : NEW_PAGE_SECONDS }))
           }
@@ -103,6 +110,7 @@ export function RotationView({ rotation, setRotation, sources, strings, language
           max={ZOOM_MAX}
           step={5}
           value={page.zoom}
+          disabled={locked}
           onChange={(_event, data) => {
             const zoom = wholeWithin(spun(data), ZOOM_MIN, ZOOM_MAX);
             if (zoom !== null) update((current) => changePage(current, index, { zoom }));
@@ -113,7 +121,7 @@ export function RotationView({ rotation, setRotation, sources, strings, language
             size="small"
             icon={<UpIcon />}
             aria-label={`${strings.move_up} ${name}`}
-            disabled={index === 0}
+            disabled={index === 0 || locked}
             onClick={() => {
               update((current) => movePage(current, index, -1));
               follow(index - 1);
@@ -123,7 +131,7 @@ export function RotationView({ rotation, setRotation, sources, strings, language
             size="small"
             icon={<DownIcon />}
             aria-label={`${strings.move_down} ${name}`}
-            disabled={index === count - 1}
+            disabled={index === count - 1 || locked}
             onClick={() => {
               update((current) => movePage(current, index, 1));
               follow(index + 1);
@@ -133,6 +141,7 @@ export function RotationView({ rotation, setRotation, sources, strings, language
             size="small"
             icon={<DeleteIcon />}
             aria-label={`${strings.remove} ${name}`}
+            disabled={locked}
             onClick={() => update((current) => removePage(current, index))}
           />
         </div>
@@ -142,16 +151,21 @@ export function RotationView({ rotation, setRotation, sources, strings, language
 
   return (
     <div className={styles.rotation}>
-      <Switch
-        label={strings.rotation_enabled}
-        checked={rotation.enabled}
-        onChange={(_event, data) => update((current) => ({ ...current, enabled: data.checked }))}
-      />
+      <div className={styles.rotationChoices}>
+        <Switch
+          label={strings.rotation_enabled}
+          checked={rotation.enabled}
+          disabled={locked}
+          onChange={(_event, data) => update((current) => ({ ...current, enabled: data.checked }))}
+        />
+        {locked && <LockBadge lock={lock} strings={strings} />}
+      </div>
       <div className={styles.rotationChoices}>
         <Label htmlFor={`${id}-order`}>{strings.order}</Label>
         <Select
           id={`${id}-order`}
           value={rotation.order}
+          disabled={locked}
           onChange={(_event, data) => update((current) => ({ ...current, order: data.value }))}
         >
           <option value="listed">{strings.order_listed}</option>
@@ -161,6 +175,7 @@ export function RotationView({ rotation, setRotation, sources, strings, language
         <Select
           id={`${id}-monitors`}
           value={rotation.monitors}
+          disabled={locked}
           onChange={(_event, data) => update((current) => ({ ...current, monitors: data.value }))}
         >
           <option value="same">{strings.monitors_same}</option>
@@ -172,6 +187,7 @@ export function RotationView({ rotation, setRotation, sources, strings, language
           className={styles.rotationAddChoice}
           aria-label={strings.page_to_add}
           value={chosen}
+          disabled={locked}
           onChange={(_event, data) => setToAdd(data.value)}
         >
           {sources.map((source, index) => (
@@ -180,16 +196,22 @@ export function RotationView({ rotation, setRotation, sources, strings, language
             </option>
           ))}
         </Select>
-        <Button
-          className={styles.rotationAddButton}
-          disabled={chosen === ""}
-          onClick={() => {
-            update((current) => addPage(current, chosen));
-            follow(count);
-          }}
-        >
-          {strings.add_page}
-        </Button>
+        {locked ? (
+          <LockedButton lock={lock} strings={strings} className={styles.rotationAddButton}>
+            {strings.add_page}
+          </LockedButton>
+        ) : (
+          <Button
+            className={styles.rotationAddButton}
+            disabled={chosen === ""}
+            onClick={() => {
+              update((current) => addPage(current, chosen));
+              follow(count);
+            }}
+          >
+            {strings.add_page}
+          </Button>
+        )}
       </div>
       {pane}
       <div className={styles.rotationHeader} aria-hidden="true">
