@@ -338,6 +338,7 @@ export function ConfigPage() {
             lock={lockOfRotation}
             sources={sources}
             strings={strings}
+            language={language.code}
             pane={pane(
               { className: styles.rotationPane, boxClassName: styles.rotationPaneBox, lineClassName: styles.rotationPaneLine },
               playControl,

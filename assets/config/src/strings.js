@@ -57,6 +57,9 @@ export const languages = {
       member_allow_user_sources: "Your own screen savers",
       member_rotation: "Rotation",
       member_remote_rotation: "Rotation from a server",
+      rows_shown: "Pages {first}–{last} of {count}",
+      rows_earlier: "Earlier pages",
+      rows_later: "Later pages",
     },
   },
   zh_cn: {
@@ -116,6 +119,9 @@ export const languages = {
       member_allow_user_sources: "您自己的屏保",
       member_rotation: "轮播",
       member_remote_rotation: "来自服务器的轮播",
+      rows_shown: "第 {first}–{last} 个页面，共 {count} 个",
+      rows_earlier: "前面的页面",
+      rows_later: "后面的页面",
     },
   },
 };
