@@ -47,6 +47,11 @@ void keep_website_data_in_memory() {
   choose_store(nullptr, nullptr);
 }
 
+void finish_website_data() {
+  // Nothing is left to do when it fails.
+  webview_finish_website_data();
+}
+
 void limit_page_memory(unsigned megabytes) {
   // Needs nothing but the number: it cannot fail.
   webview_set_page_memory_limit(megabytes);

@@ -99,6 +99,13 @@ webview_error_t webview_set_data_folders(const char* data_folder, const char* ca
  * sets no limit. Needs no display. */
 webview_error_t webview_set_page_memory_limit(unsigned megabytes);
 
+/* Extension: for a program about to end at once, without destroying its
+ * instances: carries the last cookie changes of every store that keeps
+ * data into its shared cookie file (taking well under half a second,
+ * whatever the file) and removes the engine's copies, which a program that
+ * ends normally does as it ends. The instances must load nothing after. */
+webview_error_t webview_finish_website_data(void);
+
 /* Creates an instance with its own top-level window. The window is created
  * but not shown: it appears only when the program shows it (for example
  * through the platform layer), so it can be styled or re-parented first.
