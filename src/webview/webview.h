@@ -78,7 +78,7 @@ typedef void (*webview_bind_fn)(const char* id, const char* req, void* arg);
  * SQLite file, "cookies.sqlite", in data_folder, which other processes may
  * share: the engine writes a copy of its own in data_folder's
  * "cookies-of-runs", whose changes the layer carries into it every second
- * and as the last instance goes), local storage, IndexedDB
+ * and as the program ends, never holding up the loop), local storage, IndexedDB
  * and the pages' other data in data_folder, the HTTP cache in
  * cache_folder. Both must be absolute paths of existing folders: the layer
  * makes what it keeps inside them, never the folders, and never changes
