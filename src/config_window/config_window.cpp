@@ -9,8 +9,9 @@
 #include "host/web_view_handle.h"
 #include "host/website_data.h"
 #include "settings/builtin_catalogue.h"
-#include "settings/config_file.h"
-#include "settings/rotation_file.h"
+#include "settings/effective_settings.h"
+#include "settings/managed_view.h"
+#include "settings/own_settings_save.h"
 #include "settings/rotation_json.h"
 #include "settings/stored_config_json.h"
 #include "text/data_address.h"
@@ -26,15 +27,15 @@ constexpr int kWindowHeight = 480;
 constexpr std::string_view kWindowTitle = "Velune Configuration";
 constexpr std::string_view kPagePath = "config/index.html";
 
-// Hands the page the catalogue and the stored configuration, then the
-// rotation, each read afresh.
+// Hands the page what the organisation manages, then the catalogue and the
+// configuration, then the rotation, as they are in effect, read afresh.
 void send_configuration(const WebView& view) {
-  std::vector<Source> builtin = list_builtin_sources();
-  StoredConfig stored = load_config();
-  const ConfigView config_view{std::move(builtin), std::move(stored.custom_sources),
-                               std::move(stored.selected_uri)};
+  EffectiveSettings settings = load_effective_settings();
+  call_page_function(view, "loadManaged", managed_page_text(settings));
+  const ConfigView config_view{list_builtin_sources(), std::move(settings.config.custom_sources),
+                               std::move(settings.config.selected_uri)};
   call_page_function(view, "loadConfig", page_text(config_view));
-  call_page_function(view, "loadRotation", rotation_page_text(load_rotation()));
+  call_page_function(view, "loadRotation", rotation_page_text(settings.rotation));
 }
 
 void bind_page_functions(const WebView& view) {
@@ -49,11 +50,12 @@ void bind_page_functions(const WebView& view) {
   });
   bind_notice(view, "quit", [](const BindingCall&) { quit_process_now(); });
   bind_function(view, "save", [&view](const BindingCall& call) {
-    const std::string_view answer = answer_save(call.request, std::cout, save_config);
+    const std::string_view answer = answer_save(call.request, std::cout, save_own_config);
     reply(view, call.id, json_string(answer));
   });
   bind_function(view, "saveRotation", [&view](const BindingCall& call) {
-    const std::string_view answer = answer_save_rotation(call.request, std::cout, save_rotation);
+    const std::string_view answer =
+        answer_save_rotation(call.request, std::cout, save_own_rotation);
     reply(view, call.id, json_string(answer));
   });
 }

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -53,6 +54,27 @@ using WebView = std::shared_ptr<WebViewInstance>;
 // StartError, whose one line says why: a later operation's status would
 // only tell that there is no instance.
 WebView create_web_view();
+
+// As create_web_view, with a window that is never on any screen, its page
+// laid out and drawn at width x height pixels, for a picture of it.
+WebView create_offscreen_web_view(int width, int height);
+
+// A picture of what the view shows, scaled to width x height, as PNG bytes
+// to `taken` on the loop's thread (nothing when none could be taken). A
+// view destroyed before then calls nothing.
+using SnapshotHandler = std::function<void(std::optional<std::string> png)>;
+void take_snapshot(const WebView& view, int width, int height, SnapshotHandler taken);
+
+// The address of the page the view shows or loads now, after any
+// redirection; empty before it has one.
+std::string current_address(const WebView& view);
+
+// The engine's words for why the view's page could not be loaded last
+// (PageFailure::load_failed); empty before any.
+std::string last_load_failure(const WebView& view);
+
+// Ends run(view) as a closed window would, leaving the view to its holder.
+void stop_running(const WebView& view);
 
 // The instance's top-level window (null without an instance).
 platform::NativeWindow native_window(const WebView& view);

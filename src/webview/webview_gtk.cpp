@@ -26,6 +26,7 @@
 #include "text/data_address.h"
 #include "webview/bridge_script.h"
 #include "webview/confined_page.h"
+#include "webview/snapshot.h"
 #include "webview/webview.h"
 
 namespace {
@@ -176,6 +177,7 @@ struct Instance {
   std::string token;  // what the bridge's calls carry; see bridge_script()
   webview_failure_fn failure_fn = nullptr;
   void* failure_arg = nullptr;
+  std::string failure_reason;  // the engine's words for the last failed load
 };
 
 // The live instances of the (one) thread by serial, and the stop-signal
@@ -309,6 +311,7 @@ gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar*, GError* error, 
                       WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE) ||
       g_error_matches(error, WEBKIT_PLUGIN_ERROR, WEBKIT_PLUGIN_ERROR_WILL_HANDLE_LOAD);
   if (on_purpose || instance->failure_fn == nullptr) return FALSE;
+  instance->failure_reason = error != nullptr && error->message != nullptr ? error->message : "";
   // The handler may destroy the instance: nothing of it is touched after.
   instance->failure_fn(instance, WEBVIEW_FAILURE_LOAD_FAILED, instance->failure_arg);
   // Handled: the engine's error page would replace what the handler loads.
@@ -459,16 +462,19 @@ webview_error_t webview_finish_website_data(void) {
   return WEBVIEW_ERROR_OK;
 }
 
-webview_t webview_create(int debug, void* window) {
-  // Only a window of our own is offered.
-  if (window != nullptr) return nullptr;
-  if (gtk_init_check(nullptr, nullptr) == FALSE) return nullptr;
+}  // extern "C"
 
+namespace {
+
+// An instance whose view lives in the window (a top-level one, or one off
+// screen), set up as every instance is.
+webview_t create_instance(int debug, GtkWidget* window) {
   auto instance = std::make_unique<Instance>();
   instance->content = webkit_user_content_manager_new();
   if (webkit_user_content_manager_register_script_message_handler_with_reply(
           instance->content, kMessageChannel, nullptr) == FALSE) {
     g_object_unref(instance->content);
+    gtk_widget_destroy(window);
     return nullptr;
   }
   const std::string message_signal =
@@ -496,7 +502,7 @@ webview_t webview_create(int debug, void* window) {
   webkit_settings_set_enable_developer_extras(settings, debug != 0 ? TRUE : FALSE);
   instance->engine_policy = webkit_settings_get_hardware_acceleration_policy(settings);
 
-  instance->window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  instance->window = window;
   gtk_container_add(GTK_CONTAINER(instance->window), view);
   gtk_widget_show(view);  // shown with the window, once the program shows that
   g_signal_connect(instance->window, "destroy", reinterpret_cast<GCallback>(&on_window_destroyed),
@@ -505,6 +511,69 @@ webview_t webview_create(int debug, void* window) {
   enter_registry(instance.get());
   give_cookie_file(instance->context.get());
   return instance.release();
+}
+
+// The picture's way back to the program, if its instance still lives.
+struct SnapshotReturn {
+  std::uint64_t serial = 0;
+  webview_t instance = nullptr;
+  webview_snapshot_fn fn = nullptr;
+  void* arg = nullptr;
+};
+
+}  // namespace
+
+extern "C" {
+
+webview_t webview_create(int debug, void* window) {
+  // Only a window of our own is offered.
+  if (window != nullptr) return nullptr;
+  if (gtk_init_check(nullptr, nullptr) == FALSE) return nullptr;
+  return create_instance(debug, gtk_window_new(GTK_WINDOW_TOPLEVEL));
+}
+
+webview_t webview_create_offscreen(int debug, int width, int height) {
+  if (width <= 0 || height <= 0) return nullptr;
+  if (gtk_init_check(nullptr, nullptr) == FALSE) return nullptr;
+  GtkWidget* window = gtk_offscreen_window_new();
+  webview_t made = create_instance(debug, window);
+  if (made == nullptr) return nullptr;
+  // Off screen a window takes the size its content asks for; shown, it is
+  // laid out and drawn as one on a screen would be.
+  gtk_widget_set_size_request(GTK_WIDGET(instance_of(made)->view), width, height);
+  gtk_widget_show(window);
+  return made;
+}
+
+webview_error_t webview_take_snapshot(webview_t w, int width, int height, webview_snapshot_fn fn,
+                                      void* arg) {
+  const Instance* instance = instance_of(w);
+  if (const auto status = check_usable(instance); status != WEBVIEW_ERROR_OK) return status;
+  if (width <= 0 || height <= 0 || fn == nullptr) return WEBVIEW_ERROR_INVALID_ARGUMENT;
+  const SnapshotReturn back{instance->serial, w, fn, arg};
+  velune::webview::take_snapshot(
+      instance->view, width, height, [back](std::optional<std::string> png) {
+        if (!is_live(back.serial)) return;
+        if (!png) {
+          back.fn(back.instance, nullptr, 0, back.arg);
+          return;
+        }
+        back.fn(back.instance, reinterpret_cast<const unsigned char*>(png->data()), png->size(),
+                back.arg);
+      });
+  return WEBVIEW_ERROR_OK;
+}
+
+const char* webview_get_uri(webview_t w) {
+  const Instance* instance = instance_of(w);
+  if (check_usable(instance) != WEBVIEW_ERROR_OK) return nullptr;
+  return webkit_web_view_get_uri(instance->view);
+}
+
+const char* webview_get_failure_reason(webview_t w) {
+  const Instance* instance = instance_of(w);
+  if (instance == nullptr) return "";
+  return instance->failure_reason.c_str();
 }
 
 webview_error_t webview_destroy(webview_t w) {
