@@ -9,6 +9,9 @@
 //   velune --open <address>
 //                      the page in an ordinary window, to sign in once to
 //                      what the screen saver shows (same website data)
+//   velune --show-unsaved
+//                      as /s, of the choice on standard input (the
+//                      configuration window's Preview)
 //   velune --check-policy <file>...
 //                      checks policy files before they are put in place
 //   velune --policy    the settings in effect, each with its source
@@ -48,6 +51,7 @@ struct HandOver {
     velune::run_screen_saver(preview.parent);
   }
   void operator()(const velune::OpenMode& open) const { velune::run_open_window(open.address); }
+  void operator()(const velune::ShowUnsavedMode&) const { velune::run_unsaved_show(); }
   // Answered in main, which ends with their status.
   void operator()(const velune::CheckPolicyMode&) const {}
   void operator()(const velune::PolicyReportMode&) const {}
@@ -59,6 +63,9 @@ struct HandOver {
 // What the mode's windows are for, which decides the display system.
 struct UseOf {
   velune::platform::WindowUse operator()(const velune::ShowMode&) const {
+    return velune::platform::WindowUse::cover_monitors;
+  }
+  velune::platform::WindowUse operator()(const velune::ShowUnsavedMode&) const {
     return velune::platform::WindowUse::cover_monitors;
   }
   velune::platform::WindowUse operator()(const velune::PreviewMode&) const {

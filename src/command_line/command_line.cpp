@@ -136,6 +136,10 @@ Mode choose_mode(const std::vector<std::string>& arguments,
   if (arguments.size() < 2) return ConfigureMode{};
   if (is_windows_switch(arguments[1])) return windows_mode(arguments);
   if (arguments[1] == kOpenOption) return open_mode(arguments);
+  if (arguments[1] == kShowUnsavedOption) {
+    if (arguments.size() > 2) return UsageError{"--show-unsaved takes nothing after it"};
+    return ShowUnsavedMode{};
+  }
   if (arguments[1] == kCheckPolicyOption) return check_policy_mode(arguments);
   if (arguments[1] == kPolicyOption) return policy_report_mode(arguments);
   if (arguments[1] == kSaverHostOption) return saver_host_mode(arguments);

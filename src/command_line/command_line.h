@@ -10,10 +10,11 @@
 // rules whatever follows it; the hosts' forms are read only otherwise.
 // Beside them the program takes Linux forms of its own in element 1:
 // "--open <address>", a page in an ordinary window, for signing in to what
-// the screen saver shows; the admin's commands, which need no display:
-// "--check-policy <file>...", "--policy" and "--saver-host" (which
-// screen-saver host will start it); and "--take-pictures", the
-// configuration window's pictures of pages.
+// the screen saver shows; "--show-unsaved", the configuration window's
+// full-screen preview of a choice not saved yet; "--take-pictures", the
+// configuration window's pictures of pages; and the admin's commands, which
+// need no display: "--check-policy <file>...", "--policy" and "--saver-host"
+// (which screen-saver host will start it).
 #pragma once
 
 #include <cstdint>
@@ -40,6 +41,14 @@ struct OpenMode {
   std::string address;
   bool operator==(const OpenMode&) const = default;
 };
+// "--show-unsaved": the show mode, of the choice (selected address and
+// rotation) that the configuration window writes to standard input rather
+// than of the stored files. Only the program itself starts it so.
+struct ShowUnsavedMode {
+  bool operator==(const ShowUnsavedMode&) const = default;
+};
+inline constexpr std::string_view kShowUnsavedOption = "--show-unsaved";
+
 // "--check-policy <file>...": each file checked as a policy file, the
 // names exactly as given (a file name need not be UTF-8).
 struct CheckPolicyMode {
@@ -73,8 +82,9 @@ struct UsageError {
 };
 inline constexpr int kUsageExitStatus = 2;  // as command-line tools end on a usage mistake
 
-using Mode = std::variant<ConfigureMode, ShowMode, PreviewMode, OpenMode, CheckPolicyMode,
-                          PolicyReportMode, SaverHostMode, PicturesMode, UsageError>;
+using Mode =
+    std::variant<ConfigureMode, ShowMode, PreviewMode, OpenMode, ShowUnsavedMode, CheckPolicyMode,
+                 PolicyReportMode, SaverHostMode, PicturesMode, UsageError>;
 
 // Element 0 is the program, element 1 the switch, element 2 the handle (or
 // the address of "--open", which must be the last element). host_window is

@@ -240,6 +240,23 @@ void set_size(const WebView& view, int width, int height) {
                webview_set_size(view->handle, width, height, WEBVIEW_HINT_NONE));
 }
 
+void set_minimum_size(const WebView& view, int width, int height) {
+  check_status("webview_set_size", webview_set_size(view->handle, width, height, WEBVIEW_HINT_MIN));
+}
+
+void host_views(const WebView& host) {
+  check_status("webview_host_views", webview_host_views(host->handle));
+}
+
+void show_inside(const WebView& view, const WebView& host, platform::Area area) {
+  check_status("webview_show_inside", webview_show_inside(view->handle, host->handle, area.x,
+                                                          area.y, area.width, area.height));
+}
+
+void set_opacity(const WebView& view, double opacity) {
+  check_status("webview_set_opacity", webview_set_opacity(view->handle, opacity));
+}
+
 void set_title(const WebView& view, std::string_view title) {
   const std::string text = c_text("webview_set_title", title);
   check_status("webview_set_title", webview_set_title(view->handle, text.c_str()));
@@ -259,6 +276,10 @@ void set_drawing(const WebView& view, bool drawing) {
 
 void set_zoom(const WebView& view, int percent) {
   check_status("webview_set_zoom", webview_set_zoom(view->handle, percent / 100.0));
+}
+
+void set_zoom_factor(const WebView& view, double factor) {
+  check_status("webview_set_zoom", webview_set_zoom(view->handle, factor));
 }
 
 void kill_page_process(const WebView& view) {

@@ -4,6 +4,8 @@
 #include <cinttypes>
 #include <cstdio>
 #include <ctime>
+#include <iostream>
+#include <iterator>
 #include <string>
 
 #include "host/process_exit.h"
@@ -91,6 +93,15 @@ PageTrouble trouble_of(PageFailure failure) {
 }
 
 }  // namespace
+
+void run_unsaved_show() {
+  const std::string text{std::istreambuf_iterator<char>(std::cin),
+                         std::istreambuf_iterator<char>()};
+  const auto choice = read_show_choice(text);
+  if (!choice) throw StartError("the choice to show on standard input cannot be read");
+  prepare_saver_views();
+  run_show_mode(*choice);
+}
 
 void run_screen_saver(std::optional<platform::ForeignWindow> parent) {
   prepare_saver_views();

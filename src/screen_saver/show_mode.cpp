@@ -114,11 +114,30 @@ void cover(ShowRun& run, const std::vector<platform::Monitor>& monitors) {
   run.screens = std::move(next);  // those left out close
 }
 
+// Covers the monitors with what the settings choose.
+void run_show(EffectiveSettings settings);
+
 }  // namespace
 
 void run_show_mode() {
+  run_show(load_effective_settings());
+}
+
+void run_show_mode(const ShowChoice& choice) {
+  // The choice stands where the user's own files would; the defaults and
+  // the organisation's policies apply to it as they do to the files.
+  SettingsInputs inputs = read_settings_inputs();
+  inputs.config.value.selected_uri = choice.selected_uri;
+  inputs.config.source = SettingSource{SettingOrigin::user_file, {}, std::nullopt};
+  inputs.rotation.value = choice.rotation;
+  inputs.rotation.source = SettingSource{SettingOrigin::user_file, {}, std::nullopt};
+  run_show(combine_settings(std::move(inputs)));
+}
+
+namespace {
+
+void run_show(EffectiveSettings settings) {
   ShowRun run;
-  EffectiveSettings settings = load_effective_settings();
   run.pages = choose_saver_pages(settings.config.selected_uri);
   if (rotation_in_use(settings.rotation))
     run.rotation = plan_rotation(std::move(settings.rotation));
@@ -145,5 +164,7 @@ void run_show_mode() {
   }
   run_every_view();
 }
+
+}  // namespace
 
 }  // namespace velune

@@ -75,7 +75,12 @@ bool has_control_character(std::string_view text) {
 bool is_address(std::string_view line) {
   if (line.starts_with('/')) return true;
   const std::string text(line);
-  return g_uri_peek_scheme(text.c_str()) != nullptr;
+  // g_uri_parse_scheme, not g_uri_peek_scheme: the latter interns every
+  // scheme it meets for the life of the process.
+  gchar* scheme = g_uri_parse_scheme(text.c_str());
+  const bool has_scheme = scheme != nullptr;
+  g_free(scheme);
+  return has_scheme;
 }
 
 ImportRead read_address_lines(std::string_view text) {

@@ -7,7 +7,8 @@
  * data that lasts, a title that follows the page, several windows in one
  * loop, muting, word of a page that failed (and why), drawing without GPU
  * compositing, a page that stops drawing while nobody sees it, zoom, the
- * page's own address, and a view off screen whose picture can be taken. This
+ * page's own address, a view off screen whose picture can be taken, and a
+ * view shown over another instance's page (a live preview). This
  * tree has one backend behind the header, GTK 3 with WebKitGTK 4.1; nothing
  * of it shows through the header.
  *
@@ -253,6 +254,27 @@ webview_error_t webview_set_drawing(webview_t w, int drawing);
  * size. 1.0 is the page's own size; views start there. A factor that is
  * not positive and finite gives WEBVIEW_ERROR_INVALID_ARGUMENT. */
 webview_error_t webview_set_zoom(webview_t w, double factor);
+
+/* Extension: lets other instances' views be shown over this instance's
+ * page (webview_show_inside). Call it before the window first shows. */
+webview_error_t webview_host_views(webview_t host);
+
+/* Extension: shows w's view over host's page, in host's window, instead of
+ * in a window of its own (which then never shows), at the rectangle x, y,
+ * width, height of host's view, in its pixels; a later call moves it, and a
+ * width or height of 0 takes it off (it draws nothing then). A view put
+ * there goes above those put there before it. It takes no input: the
+ * pointer over it and the keyboard reach neither it nor host's page. When
+ * host's window goes, w's view goes with it (w is then as after a closed
+ * window). INVALID_STATE when host has no place for views (see
+ * webview_host_views) or is w. */
+webview_error_t webview_show_inside(webview_t w, webview_t host, int x, int y, int width,
+                                    int height);
+
+/* Extension: the opacity of a view shown inside another's window, from 0
+ * (nothing of it shows, though its page draws) to 1 (the start), for a
+ * view fading in over another. */
+webview_error_t webview_set_opacity(webview_t w, double opacity);
 
 /* Loads the page at the address (any scheme the engine knows) or at an
  * absolute file path. A data: address is read here and its document handed

@@ -45,8 +45,8 @@ TEST_F(PolicyConfigWindowTest, ShowsTheLockedSelectionAndSavesOnlyWhatIsTheUsers
   click_row(2);
   ASSERT_TRUE(wait_for_selected_row(2)) << program_log();
   const std::vector<Box> buttons = footer_buttons();
-  ASSERT_EQ(buttons.size(), 3U);
-  click(buttons[2]);  // "Save and close"
+  ASSERT_EQ(buttons.size(), 4U);
+  click(buttons[3]);  // "Save and close"
   ASSERT_EQ(program->wait_for_exit(), exited_with(0)) << program_log();
   EXPECT_EQ(read_config(), fixture("two-sources-saved.json"));
   // The locked rotation is not copied into a rotation file of the user's.

@@ -155,6 +155,17 @@ INSTANTIATE_TEST_SUITE_P(
                     ChooseCase{{"velune", "/s", "--take-pictures"}, ShowMode{}}),
     [](const auto& example) { return spelled_arguments(example.param.arguments); });
 
+// "--show-unsaved" alone in element 1: the show mode of a choice handed
+// over on standard input.
+INSTANTIATE_TEST_SUITE_P(
+    ShowUnsavedForm, ChooseMode,
+    testing::Values(ChooseCase{{"velune", "--show-unsaved"}, ShowUnsavedMode{}},
+                    ChooseCase{{"velune", "--show-unsaved", "x"},
+                               UsageError{"--show-unsaved takes nothing after it"}},
+                    ChooseCase{{"velune", "--SHOW-UNSAVED"}, ConfigureMode{}},
+                    ChooseCase{{"velune", "/c", "--show-unsaved"}, ConfigureMode{}}),
+    [](const auto& example) { return spelled_arguments(example.param.arguments); });
+
 // A form without what it needs ("--open" without exactly one address that is
 // UTF-8 text): a usage error, never the configuration window.
 struct UsageCase {
