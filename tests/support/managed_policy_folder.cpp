@@ -1,7 +1,9 @@
 #include "support/managed_policy_folder.h"
 
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -121,6 +123,30 @@ void remove_velune_folder() {
   }
 }
 
+// Gives this test process (its main thread, and every program it starts
+// from there) an /etc of its own: the machine's, with an overlay on tmpfs
+// that takes every change and vanishes with the process. Then no other run
+// on the machine ever sees this test's policies, and there is nothing to
+// put back. Tried once; where mount namespaces are not allowed (some
+// containers), the tests share the real /etc under the lock below.
+bool private_etc() {
+  static const bool done = [] {
+    // The overlay's own files go to a tmpfs over /mnt, which this
+    // process's namespace alone sees (and nothing the tests run needs).
+    const fs::path root = "/mnt";
+    const fs::path upper = root / "upper";
+    const fs::path work = root / "work";
+    const std::string options =
+        "lowerdir=/etc,upperdir=" + upper.string() + ",workdir=" + work.string();
+    return ::unshare(CLONE_NEWNS) == 0 &&
+           ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+           ::mount("velune-test", root.c_str(), "tmpfs", 0, "mode=0700") == 0 &&
+           ::mkdir(upper.c_str(), 0755) == 0 && ::mkdir(work.c_str(), 0755) == 0 &&
+           ::mount("velune-test", "/etc", "overlay", 0, options.c_str()) == 0;
+  }();
+  return done;
+}
+
 }  // namespace
 
 bool ManagedPolicyFolder::available() {
@@ -129,6 +155,14 @@ bool ManagedPolicyFolder::available() {
 
 ManagedPolicyFolder::ManagedPolicyFolder() : path_(kManaged) {
   if (!available()) throw std::runtime_error("only root may change " + kManaged.string());
+  if (private_etc()) {
+    std::error_code ignored;
+    fs::remove_all(kVelune, ignored);
+    fs::create_directories(kManaged);
+    for (const fs::path& folder : {kVelune, kPolicies, kManaged})
+      fs::permissions(folder, fs::perms(0755));
+    return;
+  }
   // Made on any round: whoever makes /etc/velune removes it.
   bool made_folder = false;
   for (;;) {
@@ -178,6 +212,12 @@ ManagedPolicyFolder::~ManagedPolicyFolder() {
 }
 
 void ManagedPolicyFolder::release() noexcept {
+  if (lock_fd_ < 0) {
+    // This process's own /etc: the next test of the process starts afresh.
+    std::error_code ignored;
+    fs::remove_all(kVelune, ignored);
+    return;
+  }
   undo_folder_steps(steps_);
   write_steps(lock_fd_, steps_ & (made_velune | made_lock));
   if ((steps_ & made_lock) != 0) ::unlink(kLock.c_str());

@@ -1,7 +1,12 @@
 // The program's own policy folder, /etc/velune/policies/managed, for one
 // test at a time (as root, as in CI).
 //
-// While a ManagedPolicyFolder lives it holds an exclusive flock on
+// Where the kernel allows it, the test process first gets an /etc of its
+// own (a private mount namespace with an overlay over the machine's /etc),
+// so that its policies reach only the programs it starts, and vanish with
+// it. Elsewhere (a container without mount namespaces) it falls back to
+// the machine's /etc:
+// while a ManagedPolicyFolder lives it holds an exclusive flock on
 // /etc/velune/.test-lock, so that tests of other runs on the machine that
 // change /etc wait for it (every test that changes /etc takes this lock,
 // through this class); the folder is a fresh, empty folder of root's, and
