@@ -138,6 +138,14 @@ std::string integrity_of(const std::filesystem::path& file) {
   return text_of(check.get(), 0);
 }
 
+std::string first_value(const std::filesystem::path& file, const std::string& query) {
+  const Connection db = open(file, SQLITE_OPEN_READONLY);
+  if (!db) return "";
+  const Statement statement = prepare(db.get(), query);
+  if (!statement || sqlite3_step(statement.get()) != SQLITE_ROW) return "";
+  return text_of(statement.get(), 0);
+}
+
 LockedCookieFile::LockedCookieFile(const std::filesystem::path& file) {
   EXPECT_EQ(sqlite3_open(file.c_str(), &db_), SQLITE_OK) << "cannot open " << file;
   exec(db_, "BEGIN EXCLUSIVE");

@@ -40,6 +40,9 @@ std::map<std::string, std::string> cookie_values(const std::filesystem::path& fi
 std::size_t cookie_count(const std::filesystem::path& file, const std::string& host = {});
 // SQLite's own check of the whole file: "ok" when it is whole.
 std::string integrity_of(const std::filesystem::path& file);
+// The first column of the query's first row, as text; "" when there is
+// none, or the file cannot be read.
+std::string first_value(const std::filesystem::path& file, const std::string& query);
 
 // Another program's connection to a file (made when missing), holding its
 // write lock (and, in SQLite's rollback journal, keeping readers out) from
