@@ -126,14 +126,6 @@ void use_display() {
   gdk_set_allowed_backends("wayland");
 }
 
-// A compositor that goes away breaks GDK's connection, and GDK ends the
-// program on its own; only X needs the watch of display_loss_x11.cpp.
-bool open_display(int /*lost_status*/) {
-  return toolkit_display() != nullptr;
-}
-
-void end_run_if_display_lost() {}
-
 unsigned system_dpi() {
   // GDK's font resolution follows the desktop's scaling setting.
   GdkDisplay* display = gdk_display_get_default();

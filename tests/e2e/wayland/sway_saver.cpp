@@ -38,9 +38,15 @@ Image read_ppm(const std::string& bytes) {
 void SwaySaverTest::SetUp() {
   SaverTest::SetUp();
   if (IsSkipped()) return;
-  if (std::getenv("VELUNE_SWAY_RUNTIME_DIR") == nullptr || std::getenv("SWAYSOCK") == nullptr) {
+  if (std::getenv("VELUNE_SWAY_RUNTIME_DIR") == nullptr ||
+      std::getenv("VELUNE_SWAY_DISPLAY") == nullptr || std::getenv("SWAYSOCK") == nullptr) {
     GTEST_SKIP() << "no private sway: run the end-to-end tests through test.sh";
   }
+  compositor_ = {{"XDG_RUNTIME_DIR", std::getenv("VELUNE_SWAY_RUNTIME_DIR")},
+                 {"WAYLAND_DISPLAY", std::getenv("VELUNE_SWAY_DISPLAY")},
+                 {"SWAYSOCK", std::getenv("SWAYSOCK")},
+                 // Wayland alone: no X display for the program to fall back on.
+                 {"DISPLAY", ""}};
   pointer_ = start_client(ProcessSpec{VELUNE_VIRTUAL_POINTER, {}, {}});
   ASSERT_TRUE(pointer_->wait_for_output("ready\n", kShortTimeout)) << pointer_->standard_error();
   ASSERT_TRUE(sway({"seat", "-", "cursor", "set", std::to_string(kRestX), std::to_string(kRestY)}));
@@ -49,13 +55,6 @@ void SwaySaverTest::SetUp() {
 void SwaySaverTest::TearDown() {
   velune.reset();
   pointer_.reset();
-}
-
-std::map<std::string, std::string> SwaySaverTest::sway_client_environment() const {
-  return {{"XDG_RUNTIME_DIR", std::getenv("VELUNE_SWAY_RUNTIME_DIR")},
-          {"WAYLAND_DISPLAY", std::getenv("VELUNE_SWAY_DISPLAY")},
-          // Wayland alone: no X display for the program to fall back on.
-          {"DISPLAY", ""}};
 }
 
 Process& SwaySaverTest::start_on_sway(std::vector<std::string> arguments) {

@@ -26,7 +26,12 @@ class SwaySaverTest : public SaverTest {
   void TearDown() override;
 
   // The environment of a client of the private sway without an X display.
-  std::map<std::string, std::string> sway_client_environment() const;
+  std::map<std::string, std::string> sway_client_environment() const { return compositor_; }
+  // From now on the program and every tool speak to that compositor instead
+  // (a NestedSway's client_environment()).
+  void use_compositor(std::map<std::string, std::string> client_environment) {
+    compositor_ = std::move(client_environment);
+  }
 
   // velune with the arguments, as a Wayland client alone.
   Process& start_on_sway(std::vector<std::string> arguments);
@@ -57,6 +62,7 @@ class SwaySaverTest : public SaverTest {
 
  private:
   std::string run_tool(const std::vector<std::string>& command) const;
+  std::map<std::string, std::string> compositor_;
   std::unique_ptr<Process> pointer_;
 };
 
