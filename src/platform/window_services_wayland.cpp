@@ -26,6 +26,7 @@
 #include "platform/backends.h"
 #include "platform/gtk_common.h"
 #include "platform/rendering_choice.h"
+#include "platform/wayland_outputs.h"
 #include "platform/wayland_session.h"
 #include "platform/wayland_windows.h"
 
@@ -42,9 +43,7 @@ GdkMonitor* toolkit_monitor_with(Area wanted) {
   GdkDisplay* display = gdk_display_get_default();
   for (int index = 0; display != nullptr && index < gdk_display_get_n_monitors(display); ++index) {
     GdkMonitor* monitor = gdk_display_get_monitor(display, index);
-    GdkRectangle area{};
-    gdk_monitor_get_geometry(monitor, &area);
-    if (Area{area.x, area.y, area.width, area.height} == wanted) return monitor;
+    if (wayland::monitor_area(monitor) == wanted) return monitor;
   }
   return nullptr;
 }
