@@ -12,7 +12,10 @@
 // and rendered, that shows nothing and still takes input.
 //
 // The keyboard: only the primary monitor's surface asks for it, and then
-// exclusively (no other client gets keys while it is there).
+// exclusively (no other client gets keys while it is there), from the
+// moment it covers its output: Wayland shows no client another's keys, so
+// a key pressed before the page is ready must come to the program's own
+// (transparent) surface to end the run.
 //
 // Visibility: Wayland tells a client nothing of being covered, and a
 // saver's surface on the overlay layer is covered only by another client's
@@ -22,6 +25,9 @@
 // places: Wayland lets no client choose its position.
 #include <gtk-layer-shell/gtk-layer-shell.h>
 #include <gtk/gtk.h>
+
+#include <algorithm>
+#include <vector>
 
 #include "platform/backends.h"
 #include "platform/gtk_common.h"
@@ -168,6 +174,14 @@ void cover_monitor(NativeWindow native, Area monitor) {
     gtk_window_fullscreen(window);
   }
   gtk_layer_set_monitor(window, toolkit_monitor_with(monitor));
+  if (gtk_layer_is_layer_window(window) != FALSE) {
+    const std::vector<Monitor> all = on_wayland::monitors();
+    const bool primary = std::any_of(all.begin(), all.end(), [&](const Monitor& each) {
+      return each.primary && each.area == monitor;
+    });
+    gtk_layer_set_keyboard_mode(window, primary ? GTK_LAYER_SHELL_KEYBOARD_MODE_EXCLUSIVE
+                                                : GTK_LAYER_SHELL_KEYBOARD_MODE_NONE);
+  }
   gtk_widget_show(GTK_WIDGET(window));
 }
 
