@@ -6,7 +6,8 @@
 //                              environment, in a session of its own, with
 //                              private XDG folders; read its standard output
 //                              and error; wait for a text or for its end
-//                              (ExitStatus: exited_with(0), killed_by(9)).
+//                              (ExitStatus: exited_with(0), killed_by(9));
+//                              lines_except: its lines but its helpers'.
 //   list_processes and friends (process_table.h)
 //                              the process table: live WebKit processes of a
 //                              session, descendants of a process.
@@ -27,6 +28,9 @@
 //   capture, save_png (screenshot.h)
 //                              pixels of the screen from the root window;
 //                              PNG files in ${CMAKE_BINARY_DIR}/screenshots.
+//   sample_looks (page_blend.h, included on its own) frames of a change
+//                              between two plain pages, each one page, the
+//                              other, a blend or bad.
 //   wait_until (wait.h)        polling with a deadline.
 //   DisplayTest (display_test.h) a GoogleTest fixture with an XSession that
 //                              skips the test when there is no $DISPLAY;

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "harness/page_blend.h"
 #include "screen_saver/nested_display.h"
 #include "screen_saver/support.h"
 
@@ -20,59 +21,6 @@ constexpr Rgb kRed{0xC0, 0x30, 0x30};
 constexpr Rgb kGreen{0x30, 0xA0, 0x40};
 constexpr Rgb kViewportWide = kStatusPageBlue;
 constexpr Rgb kViewportNarrow = kOlive;
-
-// How a sampled frame looks: one page, the other, a blend of both, or
-// anything else (white, black, an error page, the desktop).
-enum class Look { a, b, blend, bad };
-
-const char* name_of(Look look) {
-  switch (look) {
-    case Look::a:
-      return "A";
-    case Look::b:
-      return "B";
-    case Look::blend:
-      return "blend";
-    case Look::bad:
-      break;
-  }
-  return "bad";
-}
-
-// Where the colour lies on the straight line from a to b (0 at a, 1 at b),
-// if it lies on it, within a few levels.
-std::optional<double> place_between(Rgb colour, Rgb a, Rgb b) {
-  const double from[3] = {double(a.red), double(a.green), double(a.blue)};
-  const double to[3] = {double(b.red), double(b.green), double(b.blue)};
-  const double at[3] = {double(colour.red), double(colour.green), double(colour.blue)};
-  double along = 0;
-  double length = 0;
-  for (int channel = 0; channel < 3; ++channel) {
-    along += (at[channel] - from[channel]) * (to[channel] - from[channel]);
-    length += (to[channel] - from[channel]) * (to[channel] - from[channel]);
-  }
-  const double t = length > 0 ? along / length : 0;
-  if (t < -0.03 || t > 1.03) return std::nullopt;
-  for (int channel = 0; channel < 3; ++channel) {
-    const double expected = from[channel] + t * (to[channel] - from[channel]);
-    if (std::abs(at[channel] - expected) > 6) return std::nullopt;
-  }
-  return t;
-}
-
-Look look_of(const Image& frame, Rgb a, Rgb b) {
-  bool all_a = true;
-  bool all_b = true;
-  for (int y = 0; y < frame.height; ++y) {
-    for (int x = 0; x < frame.width; ++x) {
-      const Rgb colour = frame.pixel(x, y);
-      if (!place_between(colour, a, b)) return Look::bad;
-      all_a = all_a && is_near(colour, a, 3);
-      all_b = all_b && is_near(colour, b, 3);
-    }
-  }
-  return all_a ? Look::a : all_b ? Look::b : Look::blend;
-}
 
 // A port of this machine where nobody listens (any more).
 int closed_port() {
@@ -118,41 +66,16 @@ class SaverRotationTest : public SaverTest {
     return rows;
   }
 
-  // Samples frames until `enough` holds for the looks so far (consecutive
-  // equal looks counted once) or the time is out; gives the looks, and
-  // saves the first bad frame, and one blend, as screenshots.
+  // Samples frames until `enough` holds for the looks so far (see
+  // page_blend.h).
   std::vector<Look> sample_looks(Rgb a, Rgb b, const std::string& name,
                                  const std::function<bool(const std::vector<Look>&)>& enough,
                                  milliseconds timeout = kStartupTimeout,
                                  const std::optional<Box>& area = std::nullopt) const {
-    std::vector<Look> looks;
-    bool saved_blend = false;
-    bool saved_bad = false;
-    wait_until(
-        [&] {
-          const Image shown = frame(area);
-          const Look look = look_of(shown, a, b);
-          if (look == Look::bad && !saved_bad) {
-            save_png(capture_screen(*x), name + "-bad");
-            saved_bad = true;
-          }
-          if (look == Look::blend && !saved_blend) {
-            save_png(capture_screen(*x), name + "-blend");
-            saved_blend = true;
-          }
-          if (looks.empty() || looks.back() != look) looks.push_back(look);
-          return enough(looks);
-        },
-        timeout, milliseconds{0});
-    return looks;
+    return e2e::sample_looks([&] { return frame(area); }, [&] { return capture_screen(*x); }, a, b,
+                             name, enough, timeout);
   }
 };
-
-std::string describe(const std::vector<Look>& looks) {
-  std::string text;
-  for (const Look look : looks) text += std::string(text.empty() ? "" : " ") + name_of(look);
-  return text;
-}
 
 TEST_F(SaverRotationTest, PagesChangeThroughABlendOfTheTwoAndNothingElse) {
   write_rotation({{colour_page("a", "#c03030"), 2}, {colour_page("b", "#30a040"), 2}});

@@ -55,7 +55,8 @@ class SwaySaverTest : public SaverTest {
   // What the compositor shows: an output whole, or one pixel of the layout.
   Image output_image(const SwayOutput& output) const;
   Rgb layout_pixel(int left, int top) const;
-  // A rectangle of the layout with the cursor drawn in, as the user sees it.
+  // A rectangle of the layout; with the cursor drawn in, as the user sees it.
+  Image read_region(int left, int top, int width, int height) const;
   Image read_cursor_area(int left, int top, int width, int height) const;
   bool wait_for_layout_pixel(int left, int top, Rgb colour,
                              milliseconds timeout = kStartupTimeout) const;

@@ -1,0 +1,56 @@
+// A rotation under a Wayland compositor: the next page fades in over the
+// current one in a second, and no frame of a change shows anything but
+// the two pages or a blend of them, whichever of the two surfaces the
+// compositor stacks on top.
+#include "harness/page_blend.h"
+#include "wayland/sway_saver.h"
+
+namespace velune::e2e {
+namespace {
+
+constexpr Rgb kRed{0xC0, 0x30, 0x30};
+constexpr Rgb kGreen{0x30, 0xA0, 0x40};
+
+class SwayRotationTest : public SwaySaverTest {
+ protected:
+  // Red and green pages in turn, two seconds each.
+  void write_red_green_rotation() {
+    std::string pages;
+    for (const auto& [name, colour] : {std::pair{"a", "#c03030"}, std::pair{"b", "#30a040"}}) {
+      const std::string address = file_address(
+          fixture_page("plain-colour.html", {{"COLOUR", colour}}, std::string(name) + ".html"));
+      pages += std::string(pages.empty() ? "" : ", ") + "{ \"uri\": \"" + address +
+               "\", \"seconds\": 2 }";
+    }
+    files.write("config/velune/rotation.json",
+                "{ \"enabled\": true, \"order\": \"listed\", \"monitors\": \"same\", \"pages\": [" +
+                    pages + "] }\n");
+  }
+
+  // The middle row of the first output, as the compositor shows it.
+  Image middle_row(const SwayOutput& output) const {
+    return read_region(output.area.x, output.area.center_y(), output.area.width, 1);
+  }
+};
+
+TEST_F(SwayRotationTest, PagesChangeThroughABlendOfTheTwoAndNothingElse) {
+  const SwayOutput first = at_least_outputs(1).front();
+  write_red_green_rotation();
+  start_on_sway({"/s"});
+  ASSERT_TRUE(wait_for_layout_pixel(first.area.center_x(), first.area.center_y(), kRed)) << log();
+
+  const std::vector<Look> a_b_a{Look::a, Look::blend, Look::b, Look::blend, Look::a};
+  const auto looks =
+      sample_looks([&] { return middle_row(first); }, [&] { return output_image(first); }, kRed,
+                   kGreen, "wayland-rotation-change",
+                   [&](const std::vector<Look>& seen) {
+                     return seen.size() >= a_b_a.size() ||
+                            std::find(seen.begin(), seen.end(), Look::bad) != seen.end();
+                   },
+                   kStartupTimeout);
+  EXPECT_EQ(describe(looks), describe(a_b_a)) << log();
+  EXPECT_EQ(velune->standard_error(), "");
+}
+
+}  // namespace
+}  // namespace velune::e2e
