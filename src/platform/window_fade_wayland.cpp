@@ -1,10 +1,10 @@
 // A window fading in over another on Wayland (see window_fade.h). The
 // picture is the window below drawn by GTK once more, into memory. The new
 // window shows opaque with it at full strength, and once that frame is on
-// screen the window below turns transparent: whichever of the two surfaces
-// the compositor stacks on top, the screen shows the blend drawn in the new
-// one. Ended early, the fade gives the window below its opacity back, as
-// its page stays.
+// screen the window below turns transparent, to input too: whichever of
+// the two surfaces the compositor stacks on top, the screen shows the
+// blend drawn in the new one. Ended early, the fade gives the window below
+// its opacity and its input back, as its page stays.
 #include <gtk/gtk.h>
 
 #include "platform/backends.h"
@@ -30,12 +30,23 @@ void starting(GtkWidget* window) {
   on_wayland::set_window_alpha(window, 255);
 }
 
+// The window below takes no input either: the pointer's events go to the
+// new window from its next move, so none is sent to a surface about to be
+// destroyed (whose events GDK drops).
 void hide_below(GtkWidget* below) {
   on_wayland::set_window_alpha(below, 0);
+  if (GdkWindow* window = gtk_widget_get_window(below)) {
+    cairo_region_t* nothing = cairo_region_create();
+    gdk_window_input_shape_combine_region(window, nothing, 0, 0);
+    cairo_region_destroy(nothing);
+  }
 }
 
 void show_below(GtkWidget* below) {
   on_wayland::set_window_alpha(below, 255);
+  if (GdkWindow* window = gtk_widget_get_window(below)) {
+    gdk_window_input_shape_combine_region(window, nullptr, 0, 0);
+  }
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // A rotation under a Wayland compositor: the next page fades in over the
 // current one in a second, and no frame of a change shows anything but
 // the two pages or a blend of them, whichever of the two surfaces the
-// compositor stacks on top.
+// compositor stacks on top; a move of the pointer during a change ends the
+// run.
 #include "harness/page_blend.h"
 #include "wayland/sway_saver.h"
 
@@ -33,7 +34,7 @@ class SwayRotationTest : public SwaySaverTest {
   }
 };
 
-TEST_F(SwayRotationTest, PagesChangeThroughABlendOfTheTwoAndNothingElse) {
+TEST_F(SwayRotationTest, PagesChangeThroughABlendOfTheTwoAndAMoveDuringAChangeEndsTheRun) {
   const SwayOutput first = at_least_outputs(1).front();
   write_red_green_rotation();
   start_on_sway({"/s"});
@@ -50,6 +51,21 @@ TEST_F(SwayRotationTest, PagesChangeThroughABlendOfTheTwoAndNothingElse) {
                    kStartupTimeout);
   EXPECT_EQ(describe(looks), describe(a_b_a)) << log();
   EXPECT_EQ(velune->standard_error(), "");
+
+  // One move of 60 pixels in the middle of the next change ends the run,
+  // with nothing left.
+  const auto next =
+      sample_looks([&] { return middle_row(first); }, [&] { return output_image(first); }, kRed,
+                   kGreen, "wayland-rotation-move",
+                   [](const std::vector<Look>& seen) {
+                     return seen.back() == Look::blend || seen.back() == Look::bad;
+                   },
+                   kStartupTimeout);
+  ASSERT_EQ(next.back(), Look::blend) << describe(next) << '\n' << log();
+  move_pointer_by(60, 0);
+  EXPECT_EQ(velune->wait_for_exit(kShortTimeout), exited_with(0)) << log();
+  expect_no_process_left();
+  move_pointer_by(-60, 0);
 }
 
 }  // namespace
