@@ -2,7 +2,9 @@
 
 #include <X11/Xlib.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 
 namespace velune::e2e {
@@ -11,6 +13,16 @@ namespace {
 
 std::filesystem::path socket_of(int number) {
   return "/tmp/.X11-unix/X" + std::to_string(number);
+}
+
+// A server holds the number while its lock names a live process. One that
+// was killed (as the tests' servers end) leaves its lock and socket behind:
+// the number is free again, as X servers themselves take it.
+bool number_taken(int number) {
+  const std::string lock = read_text_file("/tmp/.X" + std::to_string(number) + "-lock");
+  if (lock.empty()) return std::filesystem::exists(socket_of(number));
+  const long pid = std::strtol(lock.c_str(), nullptr, 10);
+  return pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
 }
 
 }  // namespace
@@ -30,10 +42,12 @@ NestedDisplay::NestedDisplay(const std::filesystem::path& server,
   arguments.insert(arguments.begin(), "");
   // Other tests' servers may take a number first: try the next one then.
   for (int number = 170; number < 230 && !session_; ++number) {
-    if (std::filesystem::exists(socket_of(number)) ||
-        std::filesystem::exists("/tmp/.X" + std::to_string(number) + "-lock")) {
-      continue;
-    }
+    if (number_taken(number)) continue;
+    // What a killed server left: gone before this one starts, so that the
+    // socket shows only once it listens.
+    std::error_code ignored;
+    std::filesystem::remove(socket_of(number), ignored);
+    std::filesystem::remove("/tmp/.X" + std::to_string(number) + "-lock", ignored);
     arguments[0] = ":" + std::to_string(number);
     server_ = std::make_unique<Process>(ProcessSpec{server, arguments, {}});
     const bool up = wait_until(
