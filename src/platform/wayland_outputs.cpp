@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <string_view>
 
+#include "platform/wayland_globals.h"
 #include "xdg-output-unstable-v1-client-protocol.h"
 
 namespace velune::platform::wayland {
@@ -56,21 +56,6 @@ void on_text(void*, zxdg_output_v1*, const char*) {}
 constexpr zxdg_output_v1_listener kOutputListener{&on_position, &on_size, &on_done, &on_text,
                                                   &on_text};
 
-void on_global(void* data, wl_registry* registry, std::uint32_t name, const char* interface,
-               std::uint32_t) {
-  auto* places = static_cast<OutputPlaces*>(data);
-  if (places->manager != nullptr || std::string_view(interface) != "zxdg_output_manager_v1") {
-    return;
-  }
-  // Version 1 has all this needs: the place, the size and done.
-  places->manager = static_cast<zxdg_output_manager_v1*>(
-      wl_registry_bind(registry, name, &zxdg_output_manager_v1_interface, 1));
-}
-
-void on_global_remove(void*, wl_registry*, std::uint32_t) {}
-
-constexpr wl_registry_listener kRegistryListener{&on_global, &on_global_remove};
-
 void follow(OutputPlaces& places, GdkMonitor* monitor) {
   wl_output* output = gdk_wayland_monitor_get_wl_output(monitor);
   if (places.manager == nullptr || output == nullptr || places.places.contains(output)) return;
@@ -94,10 +79,7 @@ void on_monitor_removed(GdkDisplay*, GdkMonitor* monitor, gpointer data) {
 
 void start_following(OutputPlaces& places, GdkDisplay* display) {
   places.started = true;
-  if (!GDK_IS_WAYLAND_DISPLAY(display)) return;
-  wl_registry* registry = wl_display_get_registry(gdk_wayland_display_get_wl_display(display));
-  wl_registry_add_listener(registry, &kRegistryListener, &places);
-  gdk_display_sync(display);  // the globals
+  places.manager = globals(display).output_manager;
   if (places.manager == nullptr) return;
   for (int index = 0; index < gdk_display_get_n_monitors(display); ++index) {
     follow(places, gdk_display_get_monitor(display, index));

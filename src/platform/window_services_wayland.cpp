@@ -21,6 +21,9 @@
 // saver's surface on the overlay layer is covered only by another client's
 // overlay; nothing is reported.
 //
+// Drawing: where pages are painted in software, a covering window shows its
+// frames in buffers of its own (window_presenter_wayland.h).
+//
 // Windows that cover no monitor are ordinary windows that the compositor
 // places: Wayland lets no client choose its position.
 #include <gtk-layer-shell/gtk-layer-shell.h>
@@ -35,6 +38,7 @@
 #include "platform/wayland_outputs.h"
 #include "platform/wayland_session.h"
 #include "platform/wayland_windows.h"
+#include "platform/window_presenter_wayland.h"
 
 namespace velune::platform {
 
@@ -172,6 +176,8 @@ void cover_monitor(NativeWindow native, Area monitor) {
   if (!make_layer_surface(window)) {
     // Realized before it was asked to cover: the best an ordinary window can.
     gtk_window_fullscreen(window);
+  } else if (platform::rendering() == Rendering::software) {
+    wayland::present_in_own_buffers(window);
   }
   gtk_layer_set_monitor(window, toolkit_monitor_with(monitor));
   if (gtk_layer_is_layer_window(window) != FALSE) {

@@ -86,7 +86,7 @@ TEST_F(SwayCoverTest, CoversAnOutputAddedWhileItRuns) {
 // GDK 3 puts an output whose mode changed at the layout's origin: one
 // changed to another's size then had that one's area, and its window went
 // over the other output, leaving it bare.
-TEST_F(SwayCoverTest, CoversAnOutputChangedToAnySizeTheOtherOnesIncluded) {
+TEST_F(SwayCoverTest, CoversAnOutputChangedToAnySizeOrScaleTheOtherOnesSizeIncluded) {
   const std::vector<SwayOutput> screens = at_least_outputs(2);
   const SwayOutput& first = screens[0];
   const std::string changed = screens[1].name;
@@ -115,6 +115,27 @@ TEST_F(SwayCoverTest, CoversAnOutputChangedToAnySizeTheOtherOnesIncluded) {
       save_png(output_image(now), "wayland-resized-" + name + "-" + size);
     }
   }
+  // Started at scale 2, then at scale 1: the page is drawn anew at the size
+  // the output has now (a buffer of the old scale, as many pixels wide,
+  // would show it twice as large).
+  ASSERT_TRUE(sway({"output", first.name, "scale", "2"}));
+  velune.reset();
+  start_on_sway({"/s"});
+  for (const int scale : {2, 1}) {
+    SCOPED_TRACE("scale " + std::to_string(scale));
+    if (scale == 1) {
+      ASSERT_TRUE(sway({"output", first.name, "scale", "1"}));
+    }
+    SwayOutput now;
+    EXPECT_TRUE(wait_until([&] {
+      for (const SwayOutput& output : outputs()) {
+        if (output.name == first.name) now = output;
+      }
+      return now.area.width == first.area.width / scale && shows_the_wordmark(output_image(now));
+    })) << log();
+    save_png(output_image(now), "wayland-scaled-" + std::to_string(scale));
+  }
+  EXPECT_TRUE(sway({"output", first.name, "scale", "1"}));
   EXPECT_TRUE(still_running_after(milliseconds{300})) << log();
   // As at_least_outputs leaves it, for the tests after.
   EXPECT_TRUE(sway({"output", changed, "resolution", "800x600"}));
