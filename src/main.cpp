@@ -9,6 +9,17 @@
 //   velune --open <address>
 //                      the page in an ordinary window, to sign in once to
 //                      what the screen saver shows (same website data)
+//   velune --show-unsaved
+//                      as /s, of the choice on standard input (the
+//                      configuration window's Preview)
+//   velune --check-policy <file>...
+//                      checks policy files before they are put in place
+//   velune --policy    the settings in effect, each with its source
+//   velune --saver-host
+//                      which screen-saver host will start it, and when
+//   velune --take-pictures [--again]
+//                      pictures of the pages whose addresses come on the
+//                      standard input, for the configuration window's list
 
 #include <cstdlib>
 #include <iostream>
@@ -18,11 +29,15 @@
 #include <variant>
 #include <vector>
 
+#include "admin_commands/check_policy.h"
+#include "admin_commands/policy_report.h"
 #include "command_line/command_line.h"
 #include "config_window/config_window.h"
 #include "host/process_exit.h"
 #include "host/web_view_handle.h"
+#include "hosts/saver_host_check.h"
 #include "open_window/open_window.h"
+#include "pictures/take_pictures.h"
 #include "platform/window_services.h"
 #include "screen_saver/run_screen_saver.h"
 #include "text/utf8.h"
@@ -36,13 +51,21 @@ struct HandOver {
     velune::run_screen_saver(preview.parent);
   }
   void operator()(const velune::OpenMode& open) const { velune::run_open_window(open.address); }
-  // Answered in main before any hand-over.
+  void operator()(const velune::ShowUnsavedMode&) const { velune::run_unsaved_show(); }
+  // Answered in main, which ends with their status.
+  void operator()(const velune::CheckPolicyMode&) const {}
+  void operator()(const velune::PolicyReportMode&) const {}
+  void operator()(const velune::SaverHostMode&) const {}
+  void operator()(const velune::PicturesMode&) const {}
   void operator()(const velune::UsageError&) const {}
 };
 
 // What the mode's windows are for, which decides the display system.
 struct UseOf {
   velune::platform::WindowUse operator()(const velune::ShowMode&) const {
+    return velune::platform::WindowUse::cover_monitors;
+  }
+  velune::platform::WindowUse operator()(const velune::ShowUnsavedMode&) const {
     return velune::platform::WindowUse::cover_monitors;
   }
   velune::platform::WindowUse operator()(const velune::PreviewMode&) const {
@@ -65,6 +88,16 @@ int main(int argc, char** argv) {
   if (const auto* usage = std::get_if<velune::UsageError>(&mode)) {
     std::cerr << "velune: " << usage->message << '\n';
     return velune::kUsageExitStatus;
+  }
+  // The admin's commands need no display; file names need not be UTF-8.
+  if (const auto* check = std::get_if<velune::CheckPolicyMode>(&mode)) {
+    return velune::run_check_policy(check->files, std::cout, std::cerr);
+  }
+  if (std::holds_alternative<velune::PolicyReportMode>(mode)) {
+    return velune::run_policy_report(std::cout);
+  }
+  if (std::holds_alternative<velune::SaverHostMode>(mode)) {
+    return velune::hosts::run_saver_host_check();
   }
   for (const std::string& argument : arguments) {
     if (!velune::is_valid_utf8(argument)) {
@@ -91,6 +124,9 @@ int main(int argc, char** argv) {
     return velune::kFatalExitStatus;
   }
   try {
+    if (const auto* pictures = std::get_if<velune::PicturesMode>(&mode)) {
+      return velune::run_picture_taker(std::cin, pictures->again);
+    }
     std::visit(HandOver{}, mode);
   } catch (const velune::WebViewError& error) {
     velune::print_failure(error);

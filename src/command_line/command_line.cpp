@@ -39,6 +39,39 @@ Mode open_mode(const std::vector<std::string>& arguments) {
   return OpenMode{arguments[2]};
 }
 
+constexpr std::string_view kCheckPolicyOption = "--check-policy";
+constexpr std::string_view kPolicyOption = "--policy";
+
+Mode check_policy_mode(const std::vector<std::string>& arguments) {
+  if (arguments.size() < 3) {
+    return UsageError{"--check-policy needs the files to check: velune --check-policy <file>..."};
+  }
+  return CheckPolicyMode{{arguments.begin() + 2, arguments.end()}};
+}
+
+Mode policy_report_mode(const std::vector<std::string>& arguments) {
+  if (arguments.size() > 2) return UsageError{"--policy takes no arguments"};
+  return PolicyReportMode{};
+}
+
+constexpr std::string_view kSaverHostOption = "--saver-host";
+constexpr std::string_view kPicturesOption = "--take-pictures";
+
+Mode saver_host_mode(const std::vector<std::string>& arguments) {
+  if (arguments.size() > 2) return UsageError{"--saver-host takes no arguments"};
+  return SaverHostMode{};
+}
+
+// The addresses come on the standard input: on a command line every user
+// of the machine could read them.
+Mode pictures_mode(const std::vector<std::string>& arguments) {
+  if (arguments.size() == 2) return PicturesMode{false};
+  if (arguments.size() == 3 && arguments[2] == "--again") return PicturesMode{true};
+  return UsageError{
+      "--take-pictures takes only --again; the addresses come on the standard input, one a "
+      "line"};
+}
+
 bool is_windows_switch(std::string_view argument) {
   return is_switch(argument, "/c") || is_switch(argument, "/s") || is_switch(argument, "/p");
 }
@@ -103,6 +136,14 @@ Mode choose_mode(const std::vector<std::string>& arguments,
   if (arguments.size() < 2) return ConfigureMode{};
   if (is_windows_switch(arguments[1])) return windows_mode(arguments);
   if (arguments[1] == kOpenOption) return open_mode(arguments);
+  if (arguments[1] == kShowUnsavedOption) {
+    if (arguments.size() > 2) return UsageError{"--show-unsaved takes nothing after it"};
+    return ShowUnsavedMode{};
+  }
+  if (arguments[1] == kCheckPolicyOption) return check_policy_mode(arguments);
+  if (arguments[1] == kPolicyOption) return policy_report_mode(arguments);
+  if (arguments[1] == kSaverHostOption) return saver_host_mode(arguments);
+  if (arguments[1] == kPicturesOption) return pictures_mode(arguments);
   return host_mode(arguments, host_window);
 }
 

@@ -8,9 +8,13 @@
 // XSCREENSAVER_WINDOW, or pass "-window-id <id>" for a preview; both forms
 // also come with two dashes. A Windows switch in element 1 keeps the Windows
 // rules whatever follows it; the hosts' forms are read only otherwise.
-// Beside them the program takes a Linux form of its own in element 1:
+// Beside them the program takes Linux forms of its own in element 1:
 // "--open <address>", a page in an ordinary window, for signing in to what
-// the screen saver shows.
+// the screen saver shows; "--show-unsaved", the configuration window's
+// full-screen preview of a choice not saved yet; "--take-pictures", the
+// configuration window's pictures of pages; and the admin's commands, which
+// need no display: "--check-policy <file>...", "--policy" and "--saver-host"
+// (which screen-saver host will start it).
 #pragma once
 
 #include <cstdint>
@@ -37,6 +41,36 @@ struct OpenMode {
   std::string address;
   bool operator==(const OpenMode&) const = default;
 };
+// "--show-unsaved": the show mode, of the choice (selected address and
+// rotation) that the configuration window writes to standard input rather
+// than of the stored files. Only the program itself starts it so.
+struct ShowUnsavedMode {
+  bool operator==(const ShowUnsavedMode&) const = default;
+};
+inline constexpr std::string_view kShowUnsavedOption = "--show-unsaved";
+
+// "--check-policy <file>...": each file checked as a policy file, the
+// names exactly as given (a file name need not be UTF-8).
+struct CheckPolicyMode {
+  std::vector<std::string> files;
+  bool operator==(const CheckPolicyMode&) const = default;
+};
+// "--policy": the settings in effect, each with where it comes from.
+struct PolicyReportMode {
+  bool operator==(const PolicyReportMode&) const = default;
+};
+// "--saver-host": prints which screen-saver host will start Velune, and
+// when, and how to set one up; needs no display.
+struct SaverHostMode {
+  bool operator==(const SaverHostMode&) const = default;
+};
+// "--take-pictures [--again]": pictures of the pages whose addresses come
+// on the standard input, for the configuration window's list; with
+// "--again" also of pages whose picture is still fresh.
+struct PicturesMode {
+  bool again = false;
+  bool operator==(const PicturesMode&) const = default;
+};
 // A form the program cannot run as written ("--open" without its one
 // address, a host's form whose window id is missing or no number): main
 // prints "velune: " and the message on the error stream and ends with
@@ -48,7 +82,9 @@ struct UsageError {
 };
 inline constexpr int kUsageExitStatus = 2;  // as command-line tools end on a usage mistake
 
-using Mode = std::variant<ConfigureMode, ShowMode, PreviewMode, OpenMode, UsageError>;
+using Mode =
+    std::variant<ConfigureMode, ShowMode, PreviewMode, OpenMode, ShowUnsavedMode, CheckPolicyMode,
+                 PolicyReportMode, SaverHostMode, PicturesMode, UsageError>;
 
 // Element 0 is the program, element 1 the switch, element 2 the handle (or
 // the address of "--open", which must be the last element). host_window is

@@ -1,16 +1,26 @@
 #include "config_window/config_window.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <iostream>
+#include <limits>
+#include <memory>
 
 #include "assets/assets.h"
 #include "config_window/file_chooser.h"
+#include "config_window/full_screen_preview.h"
 #include "config_window/page_requests.h"
+#include "config_window/preview_pane.h"
+#include "config_window/preview_rules.h"
 #include "host/process_exit.h"
 #include "host/web_view_handle.h"
 #include "host/website_data.h"
+#include "screen_saver/memory_ceiling.h"
 #include "settings/builtin_catalogue.h"
-#include "settings/config_file.h"
-#include "settings/rotation_file.h"
+#include "settings/effective_settings.h"
+#include "settings/managed_view.h"
+#include "settings/own_settings_save.h"
 #include "settings/rotation_json.h"
 #include "settings/stored_config_json.h"
 #include "text/data_address.h"
@@ -21,24 +31,99 @@ namespace velune {
 
 namespace {
 
-constexpr int kWindowWidth = 640;
-constexpr int kWindowHeight = 480;
+// Large enough for the list beside the preview; the least size keeps both
+// usable, the rotation's rows included.
+constexpr int kWindowWidth = 900;
+constexpr int kWindowHeight = 560;
+constexpr int kLeastWidth = 720;
+constexpr int kLeastHeight = 500;
 constexpr std::string_view kWindowTitle = "Velune Configuration";
 constexpr std::string_view kPagePath = "config/index.html";
 
-// Hands the page the catalogue and the stored configuration, then the
-// rotation, each read afresh.
-void send_configuration(const WebView& view) {
-  std::vector<Source> builtin = list_builtin_sources();
-  StoredConfig stored = load_config();
-  const ConfigView config_view{std::move(builtin), std::move(stored.custom_sources),
-                               std::move(stored.selected_uri)};
-  call_page_function(view, "loadConfig", page_text(config_view));
-  call_page_function(view, "loadRotation", rotation_page_text(load_rotation()));
+// The window's run: its view, and what the page's calls start. Members go in
+// reverse order: the full-screen preview first, the view last.
+struct ConfigWindow {
+  WebView view;
+  platform::Area monitor;
+  bool seen = true;  // somebody can see the window
+  std::unique_ptr<PreviewPane> pane;
+  std::shared_ptr<OwnProgramRun> full_screen;
+};
+
+// What the page needs to know of the desktop: the home folder (for reading
+// addresses as "~/...") and the primary monitor's size (the preview's).
+std::string desktop_text(const ConfigWindow& window) {
+  const char* home = std::getenv("HOME");
+  const std::string home_text = home != nullptr && is_valid_utf8(home) ? home : "";
+  return "{\"home\":" + json_string(home_text) +
+         ",\"screen\":{\"width\":" + std::to_string(window.monitor.width) +
+         ",\"height\":" + std::to_string(window.monitor.height) + "}}";
 }
 
-void bind_page_functions(const WebView& view) {
-  bind_notice(view, "ready", [&view](const BindingCall&) { send_configuration(view); });
+// Hands the page what the organisation manages, then the catalogue and the
+// configuration, then the rotation, as they are in effect, read afresh, and
+// the desktop.
+void send_configuration(const ConfigWindow& window) {
+  EffectiveSettings settings = load_effective_settings();
+  call_page_function(window.view, "loadManaged", managed_page_text(settings));
+  const ConfigView config_view{list_builtin_sources(), std::move(settings.config.custom_sources),
+                               std::move(settings.config.selected_uri)};
+  call_page_function(window.view, "loadConfig", page_text(config_view));
+  call_page_function(window.view, "loadRotation", rotation_page_text(settings.rotation));
+  call_page_function(window.view, "loadDesktop", desktop_text(window));
+}
+
+// The pane, made when the page first asks for it (after its list is drawn).
+// Its views keep the screen saver's website data, with its memory ceiling;
+// the page's own view keeps what it had.
+PreviewPane& pane_of(ConfigWindow& window) {
+  if (window.pane) return *window.pane;
+  limit_page_memory(static_cast<unsigned>(std::min<std::uint64_t>(
+      chosen_page_memory_ceiling_mib(std::getenv("VELUNE_PAGE_MEMORY_MIB"), machine_memory_mib()),
+      std::numeric_limits<unsigned>::max())));
+  keep_website_data();
+  window.pane = open_preview_pane(window.view, window.monitor, [&window](std::string_view notice) {
+    call_page_function(window.view, "previewNotice", json_string(notice));
+  });
+  set_pane_seen(*window.pane, window.seen);
+  return *window.pane;
+}
+
+// The unsaved choice full screen; the page's call is answered once input has
+// ended it, and the keyboard comes back to the window.
+void start_preview(ConfigWindow& window, const BindingCall& call) {
+  const auto choice = requested_show_choice(call.request);
+  if (!choice || window.full_screen) {
+    reply(window.view, call.id, json_string("failed"));
+    return;
+  }
+  window.full_screen = start_full_screen_preview(*choice, [&window, id = call.id](int /*status*/) {
+    run_as_handler([&window, &id] {
+      // The one who tells holds the run until it has told.
+      window.full_screen.reset();
+      if (window.pane) set_pane_resting(*window.pane, false);
+      platform::give_keyboard_to(browser_controller(window.view));
+      reply(window.view, id, json_string("ended"));
+    });
+  });
+  if (!window.full_screen) {
+    reply(window.view, call.id, json_string("failed"));
+    return;
+  }
+  if (window.pane) set_pane_resting(*window.pane, true);
+}
+
+// The page's quit ends the process at once; the pane's web processes first,
+// since a hung page's would outlive it (a full-screen preview is stopped by
+// the system as the process ends).
+[[noreturn]] void quit_window(const ConfigWindow& window) {
+  if (window.pane) kill_pane_processes(*window.pane);
+  quit_process_now();
+}
+
+void bind_page_functions(ConfigWindow& window) {
+  const WebView& view = window.view;
+  bind_notice(view, "ready", [&window](const BindingCall&) { send_configuration(window); });
   bind_notice(view, "setTitle", [&view](const BindingCall& call) {
     if (const auto title = requested_title(call.request)) set_title(view, *title);
   });
@@ -47,15 +132,31 @@ void bind_page_functions(const WebView& view) {
     // since the answer is handed to the page's script.
     reply(view, call.id, json_string(choose_html_file(native_window(view))));
   });
-  bind_notice(view, "quit", [](const BindingCall&) { quit_process_now(); });
+  bind_notice(view, "quit", [&window](const BindingCall&) { quit_window(window); });
   bind_function(view, "save", [&view](const BindingCall& call) {
-    const std::string_view answer = answer_save(call.request, std::cout, save_config);
+    const std::string_view answer = answer_save(call.request, std::cout, save_own_config);
     reply(view, call.id, json_string(answer));
   });
   bind_function(view, "saveRotation", [&view](const BindingCall& call) {
-    const std::string_view answer = answer_save_rotation(call.request, std::cout, save_rotation);
+    const std::string_view answer =
+        answer_save_rotation(call.request, std::cout, save_own_rotation);
     reply(view, call.id, json_string(answer));
   });
+  bind_notice(view, "placePreview", [&window](const BindingCall& call) {
+    if (const auto area = requested_pane_area(call.request)) {
+      place_preview_pane(pane_of(window), *area);
+    }
+  });
+  bind_notice(view, "previewPage", [&window](const BindingCall& call) {
+    if (const auto page = requested_pane_page(call.request)) show_in_pane(pane_of(window), *page);
+  });
+  bind_notice(view, "previewRotation", [&window](const BindingCall& call) {
+    if (const auto rotation = requested_pane_rotation(call.request)) {
+      play_in_pane(pane_of(window), *rotation);
+    }
+  });
+  bind_function(view, "preview",
+                [&window](const BindingCall& call) { start_preview(window, call); });
 }
 
 void load_page(const WebView& view) {
@@ -71,15 +172,28 @@ void load_page(const WebView& view) {
 }  // namespace
 
 void run_config_window() {
-  // The page keeps nothing, so the sign-ins' folders stay the saver's own.
+  // The page keeps nothing, so the sign-ins' folders stay the saver's own;
+  // the preview's views, made later, use them as the saver does.
   keep_website_data_in_memory();
-  const WebView view = create_web_view();
-  platform::center_window(native_window(view), kWindowWidth, kWindowHeight, false);
-  set_size(view, kWindowWidth, kWindowHeight);
-  set_title(view, kWindowTitle);
-  bind_page_functions(view);
-  load_page(view);
-  run(view);
+  ConfigWindow window;
+  window.view = create_web_view();
+  host_views(window.view);
+  window.monitor = platform::primary_monitor();
+  const platform::NativeWindow native = native_window(window.view);
+  const int width = std::min(kWindowWidth, std::max(window.monitor.width, kLeastWidth));
+  const int height = std::min(kWindowHeight, std::max(window.monitor.height, kLeastHeight));
+  platform::center_window(native, width, height, false);
+  set_size(window.view, width, height);
+  set_minimum_size(window.view, kLeastWidth, kLeastHeight);
+  set_title(window.view, kWindowTitle);
+  // Nobody sees a covered or minimised window: the preview draws nothing.
+  platform::watch_visibility(native, [&window](bool seen) {
+    window.seen = seen;
+    if (window.pane) set_pane_seen(*window.pane, seen);
+  });
+  bind_page_functions(window);
+  load_page(window.view);
+  run(window.view);
 }
 
 }  // namespace velune

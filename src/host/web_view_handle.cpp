@@ -150,11 +150,28 @@ struct WebViewInstance {
   // The layer holds plain pointers to these, so they must not move.
   std::vector<std::unique_ptr<BindingHandler>> handlers;
   std::unique_ptr<PageFailureHandler> failure_handler;
+  std::vector<std::unique_ptr<SnapshotHandler>> snapshot_handlers;
 };
 
-WebView create_web_view() {
+namespace {
+
+extern "C" void call_snapshot_handler(webview_t, const unsigned char* data, unsigned long size,
+                                      void* context) noexcept {
+  run_handler("handling a picture of a page", [&] {
+    auto& taken = *static_cast<SnapshotHandler*>(context);
+    if (data == nullptr) {
+      taken(std::nullopt);
+    } else {
+      taken(std::string(reinterpret_cast<const char*>(data), size));
+    }
+    // Each handler serves one picture; it is let go with its view.
+  });
+}
+
+// A new instance made by `make`, set up as every view of the program is.
+WebView made_web_view(webview_t handle) {
   auto view = std::make_shared<WebViewInstance>();
-  view->handle = webview_create(1, nullptr);
+  view->handle = handle;
   if (view->handle == nullptr) throw StartError(no_window_reason());
   // Without a GPU the engine's compositing runs on a software rasteriser, at
   // two to three times the CPU of painting in software. Nothing has loaded yet, so
@@ -163,6 +180,36 @@ WebView create_web_view() {
     webview_set_gpu_compositing(view->handle, 0);
   }
   return view;
+}
+
+}  // namespace
+
+WebView create_web_view() {
+  return made_web_view(webview_create(1, nullptr));
+}
+
+WebView create_offscreen_web_view(int width, int height) {
+  return made_web_view(webview_create_offscreen(0, width, height));
+}
+
+void take_snapshot(const WebView& view, int width, int height, SnapshotHandler taken) {
+  auto slot = std::make_unique<SnapshotHandler>(std::move(taken));
+  check_status("webview_take_snapshot", webview_take_snapshot(view->handle, width, height,
+                                                              &call_snapshot_handler, slot.get()));
+  view->snapshot_handlers.push_back(std::move(slot));
+}
+
+std::string current_address(const WebView& view) {
+  const char* address = webview_get_uri(view->handle);
+  return address != nullptr ? address : "";
+}
+
+std::string last_load_failure(const WebView& view) {
+  return webview_get_failure_reason(view->handle);
+}
+
+void stop_running(const WebView& view) {
+  check_status("webview_terminate", webview_terminate(view->handle));
 }
 
 platform::NativeWindow native_window(const WebView& view) {
@@ -193,6 +240,23 @@ void set_size(const WebView& view, int width, int height) {
                webview_set_size(view->handle, width, height, WEBVIEW_HINT_NONE));
 }
 
+void set_minimum_size(const WebView& view, int width, int height) {
+  check_status("webview_set_size", webview_set_size(view->handle, width, height, WEBVIEW_HINT_MIN));
+}
+
+void host_views(const WebView& host) {
+  check_status("webview_host_views", webview_host_views(host->handle));
+}
+
+void show_inside(const WebView& view, const WebView& host, platform::Area area) {
+  check_status("webview_show_inside", webview_show_inside(view->handle, host->handle, area.x,
+                                                          area.y, area.width, area.height));
+}
+
+void set_opacity(const WebView& view, double opacity) {
+  check_status("webview_set_opacity", webview_set_opacity(view->handle, opacity));
+}
+
 void set_title(const WebView& view, std::string_view title) {
   const std::string text = c_text("webview_set_title", title);
   check_status("webview_set_title", webview_set_title(view->handle, text.c_str()));
@@ -212,6 +276,10 @@ void set_drawing(const WebView& view, bool drawing) {
 
 void set_zoom(const WebView& view, int percent) {
   check_status("webview_set_zoom", webview_set_zoom(view->handle, percent / 100.0));
+}
+
+void set_zoom_factor(const WebView& view, double factor) {
+  check_status("webview_set_zoom", webview_set_zoom(view->handle, factor));
 }
 
 void kill_page_process(const WebView& view) {

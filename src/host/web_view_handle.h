@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -54,6 +55,27 @@ using WebView = std::shared_ptr<WebViewInstance>;
 // only tell that there is no instance.
 WebView create_web_view();
 
+// As create_web_view, with a window that is never on any screen, its page
+// laid out and drawn at width x height pixels, for a picture of it.
+WebView create_offscreen_web_view(int width, int height);
+
+// A picture of what the view shows, scaled to width x height, as PNG bytes
+// to `taken` on the loop's thread (nothing when none could be taken). A
+// view destroyed before then calls nothing.
+using SnapshotHandler = std::function<void(std::optional<std::string> png)>;
+void take_snapshot(const WebView& view, int width, int height, SnapshotHandler taken);
+
+// The address of the page the view shows or loads now, after any
+// redirection; empty before it has one.
+std::string current_address(const WebView& view);
+
+// The engine's words for why the view's page could not be loaded last
+// (PageFailure::load_failed); empty before any.
+std::string last_load_failure(const WebView& view);
+
+// Ends run(view) as a closed window would, leaving the view to its holder.
+void stop_running(const WebView& view);
+
 // The instance's top-level window (null without an instance).
 platform::NativeWindow native_window(const WebView& view);
 
@@ -78,6 +100,8 @@ void confine_page(const WebView& view);
 void refuse_downloads(const WebView& view);
 
 void set_size(const WebView& view, int width, int height);  // no size hint
+// The least size the user may resize the window to.
+void set_minimum_size(const WebView& view, int width, int height);
 void set_title(const WebView& view, std::string_view title);
 // From now on the window is titled after its page, as the page's title
 // changes; while the page has none, it shows the title given by set_title.
@@ -88,6 +112,18 @@ void set_muted(const WebView& view, bool muted);
 
 // Scales the view's pages as a browser's zoom does; 100 is their own size.
 void set_zoom(const WebView& view, int percent);
+// The same by a factor (1 is their own size), as fine as a scaled-down
+// preview needs.
+void set_zoom_factor(const WebView& view, double factor);
+
+// Lets other views show over this one's page (show_inside); before the
+// window first shows.
+void host_views(const WebView& host);
+// Shows the view over the host's page at the area of the host's view (an
+// empty area takes it off), taking no input; see webview_show_inside.
+void show_inside(const WebView& view, const WebView& host, platform::Area area);
+// The opacity of a view shown inside another's window, 0 to 1.
+void set_opacity(const WebView& view, double opacity);
 
 // Ends the process that runs the view's pages at once, hung or not; for a
 // program about to end without destroying its views.

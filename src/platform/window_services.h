@@ -239,4 +239,11 @@ enum class Rendering {
 // rendering, and so no GPU, gives software (see rendering_choice.h).
 Rendering rendering();
 
+// How long the display itself waits, idle, before its own screen saver
+// starts (X11's screen-saver time, as "xset s" sets it), in seconds; 0
+// when that is off. Asked of the X display named by DISPLAY over a
+// connection of its own, so it needs no window and no chosen backend (an
+// admin's command asks it too). Nothing without an X display.
+std::optional<int> display_idle_timeout_seconds();
+
 }  // namespace velune::platform

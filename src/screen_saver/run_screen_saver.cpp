@@ -1,22 +1,22 @@
 #include "screen_saver/run_screen_saver.h"
 
-#include <algorithm>
+#include <chrono>
 #include <cinttypes>
 #include <cstdio>
-#include <cstdlib>
-#include <limits>
+#include <ctime>
+#include <iostream>
+#include <iterator>
 #include <string>
 
 #include "host/process_exit.h"
 #include "host/web_view_handle.h"
-#include "host/website_data.h"
-#include "screen_saver/memory_ceiling.h"
+#include "screen_saver/page_outcome.h"
 #include "screen_saver/saver_screen.h"
 #include "screen_saver/screen_rotation.h"
 #include "screen_saver/show_mode.h"
 #include "screen_saver/source_loading.h"
-#include "settings/config_file.h"
-#include "settings/rotation_file.h"
+#include "settings/effective_settings.h"
+#include "settings/full_screen_runs.h"
 
 namespace velune {
 
@@ -57,31 +57,62 @@ void embed_or_refuse(platform::NativeWindow window, platform::ForeignWindow pare
 
 // The rotation inside the host's window: one screen, its pages changing as
 // on a monitor.
-void run_hosted_rotation(platform::ForeignWindow parent, Rotation rotation) {
-  const SaverPages pages = choose_saver_pages(load_config().selected_uri);
-  const RotationPlan plan = plan_rotation(std::move(rotation));
+void run_hosted_rotation(platform::ForeignWindow parent, EffectiveSettings settings) {
+  PageHealthLog health;
+  const SaverPages pages = choose_saver_pages(settings.config.selected_uri);
+  const RotationPlan plan = plan_rotation(std::move(settings.rotation));
   const auto screen = open_hosted_screen(parent, pages);
+  screen->events.fared = [&health](PageOutcome outcome) {
+    record_outcome(health, std::move(outcome));
+  };
   const auto turns = start_screen_rotation(plan, *screen, 0);
   // The first page's window has tried the host's window by now.
   refuse_unless_embedded(screen->embedding, parent);
   run_every_view();
 }
 
+// A host's window over the whole screen (xscreensaver's, xsecurelock's)
+// makes a full-screen run, as /s does; a preview's small one does not.
+LiveMark mark_if_full_screen(platform::ForeignWindow parent) {
+  const platform::Area host = platform::client_area(parent);
+  const platform::Area screen = platform::primary_monitor();
+  const bool whole = screen.width > 0 && host.width >= screen.width && host.height >= screen.height;
+  return whole ? mark_full_screen_run() : LiveMark{};
+}
+
+PageTrouble trouble_of(PageFailure failure) {
+  switch (failure) {
+    case PageFailure::load_failed:
+      return PageTrouble::load_failed;
+    case PageFailure::memory_exceeded:
+      return PageTrouble::memory_exceeded;
+    case PageFailure::page_process_gone:
+      break;
+  }
+  return PageTrouble::page_process_gone;
+}
+
 }  // namespace
 
+void run_unsaved_show() {
+  const std::string text{std::istreambuf_iterator<char>(std::cin),
+                         std::istreambuf_iterator<char>()};
+  const auto choice = read_show_choice(text);
+  if (!choice) throw StartError("the choice to show on standard input cannot be read");
+  prepare_saver_views();
+  run_show_mode(*choice);
+}
+
 void run_screen_saver(std::optional<platform::ForeignWindow> parent) {
-  // Before any view: every view made after has its memory bounded and
-  // shares the lasting sign-ins.
-  limit_page_memory(static_cast<unsigned>(std::min<std::uint64_t>(
-      chosen_page_memory_ceiling_mib(std::getenv("VELUNE_PAGE_MEMORY_MIB"), machine_memory_mib()),
-      std::numeric_limits<unsigned>::max())));
-  keep_website_data();
+  prepare_saver_views();
   if (!parent) {
     run_show_mode();
     return;
   }
-  if (Rotation rotation = load_rotation(); rotation_in_use(rotation)) {
-    run_hosted_rotation(*parent, std::move(rotation));
+  const LiveMark full_screen = mark_if_full_screen(*parent);
+  EffectiveSettings settings = load_effective_settings();
+  if (rotation_in_use(settings.rotation)) {
+    run_hosted_rotation(*parent, std::move(settings));
     return;
   }
 
@@ -106,14 +137,30 @@ void run_screen_saver(std::optional<platform::ForeignWindow> parent) {
   // view is there whenever it calls.)
   platform::watch_visibility(window, [&view](bool seen) { set_drawing(view, seen); });
 
+  // How the page fares is recorded, as in every run.
+  PageHealthLog health;
+  SaverPages pages;
+  const auto loading_since = std::chrono::steady_clock::now();
+  bool ready_recorded = false;
+
   // Handlers hold references to this frame, which outlives the loop.
-  bind_notice(view, "ready", [&window, &view](const BindingCall&) { on_ready(window, view); });
+  bind_notice(view, "ready", [&](const BindingCall&) {
+    on_ready(window, view);
+    if (std::exchange(ready_recorded, true)) return;
+    record_outcome(health, ready_outcome(pages.recorded_as, current_address(view),
+                                         std::chrono::duration_cast<std::chrono::milliseconds>(
+                                             std::chrono::steady_clock::now() - loading_since),
+                                         std::time(nullptr)));
+  });
   // Input over the preview must not end it; the preview ends with its parent.
   bind_notice(view, "quit", [](const BindingCall&) {});
+  on_page_failure(view, [&](PageFailure failure) {
+    record_outcome(health, trouble_outcome(pages.recorded_as, trouble_of(failure),
+                                           last_load_failure(view), std::time(nullptr)));
+  });
 
   add_input_guard(view);
-  const StoredConfig config = load_config();
-  load_selected_source(view, config.selected_uri);
+  pages = load_selected_source(view, settings.config.selected_uri);
 
   run(view);
 }

@@ -12,4 +12,9 @@ namespace velune {
 // and runs until the window is gone; input does not end it.
 void run_screen_saver(std::optional<platform::ForeignWindow> parent);
 
+// The show mode of the choice that the configuration window hands over as
+// text (see show_choice.h), read here from the whole standard input.
+// Throws StartError when it cannot be read.
+void run_unsaved_show();
+
 }  // namespace velune

@@ -2,7 +2,10 @@
 
 #include <iostream>
 
+#include <ctime>
+
 #include "screen_saver/memory_ceiling.h"
+#include "screen_saver/page_outcome.h"
 #include "screen_saver/rotation_order.h"
 
 namespace velune {
@@ -23,7 +26,32 @@ constexpr std::string_view kPaintedFunction = "__veluneFrameDrawn";
 
 void load(ScreenPage& page, const std::string& address) {
   page.address = address;
+  page.loading_since = std::chrono::steady_clock::now();
+  page.ready_recorded = false;
   navigate(page.view, address);
+}
+
+// A page's fate goes to the run's record where it is decided, unless the
+// page stands in for another (the default saver after a failure).
+bool records_fate(const SaverScreen& screen, const ScreenPage& page) {
+  return screen.events.fared && !page.recorded_as.empty() && !page.replaced;
+}
+
+void record_ready(SaverScreen& screen, ScreenPage& page) {
+  if (!records_fate(screen, page) || page.ready_recorded) return;
+  page.ready_recorded = true;  // a page may say it more than once
+  screen.events.fared(ready_outcome(page.recorded_as, current_address(page.view),
+                                    std::chrono::duration_cast<std::chrono::milliseconds>(
+                                        std::chrono::steady_clock::now() - page.loading_since),
+                                    std::time(nullptr)));
+}
+
+void record_trouble(SaverScreen& screen, ScreenPage& page, PageTrouble trouble) {
+  if (!records_fate(screen, page)) return;
+  screen.events.fared(trouble_outcome(
+      page.recorded_as, trouble,
+      trouble == PageTrouble::load_failed ? last_load_failure(page.view) : std::string(),
+      std::time(nullptr)));
 }
 
 bool is_current(const SaverScreen& screen, const ScreenPage& page) {
@@ -108,6 +136,7 @@ void on_incoming_ready(SaverScreen& screen, ScreenPage& page) {
 }
 
 void on_ready(SaverScreen& screen, ScreenPage& page) {
+  if (is_current(screen, page) || screen.incoming.get() == &page) record_ready(screen, page);
   if (is_current(screen, page)) {
     on_current_ready(screen, page);
   } else if (screen.incoming.get() == &page) {
@@ -116,6 +145,9 @@ void on_ready(SaverScreen& screen, ScreenPage& page) {
 }
 
 void on_trouble(SaverScreen& screen, ScreenPage& page, PageTrouble trouble) {
+  if (is_current(screen, page) || screen.incoming.get() == &page) {
+    record_trouble(screen, page, trouble);
+  }
   if (is_current(screen, page)) {
     on_current_trouble(screen, page, trouble);
   } else if (screen.incoming.get() == &page) {
@@ -158,6 +190,7 @@ void on_outgrown(SaverScreen& screen, ScreenPage& page) {
     on_trouble(screen, page, PageTrouble::memory_exceeded);
     return;
   }
+  record_trouble(screen, page, PageTrouble::memory_exceeded);
   respond_to_outgrown_page(screen, page.address);
 }
 
@@ -280,7 +313,10 @@ std::unique_ptr<SaverScreen> open_saver_screen(const platform::Monitor& monitor,
   screen.monitor = monitor;
   screen.pages = &pages;
   screen.events = std::move(events);
-  if (page) screen.current = open_page(screen, *page, !monitor.primary);
+  if (page) {
+    screen.current = open_page(screen, *page, !monitor.primary);
+    if (*page == pages.selected) screen.current->recorded_as = pages.recorded_as;
+  }
   return made;
 }
 
@@ -312,6 +348,7 @@ void load_next_page(SaverScreen& screen, const PageRequest& request, PageLoaded 
   screen.incoming_loaded = std::move(loaded);
   // Quiet until it takes over.
   screen.incoming = open_page(screen, {}, true);
+  screen.incoming->recorded_as = request.recorded_as;
   if (request.zoom != 100) set_zoom(screen.incoming->view, request.zoom);
   load(*screen.incoming, request.address);
 }

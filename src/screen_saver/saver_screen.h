@@ -16,6 +16,7 @@
 #include "platform/window_services.h"
 #include "screen_saver/page_fallback.h"
 #include "screen_saver/source_loading.h"
+#include "settings/page_health.h"
 
 namespace velune {
 
@@ -23,15 +24,21 @@ namespace velune {
 struct ScreenEvents {
   std::function<void()> shown;  // it has turned visible, the first time
   std::function<void()> quit;   // its page asks to end the run
+  // How a page fared, as it is decided, for the run to record (nothing:
+  // not recorded).
+  std::function<void(PageOutcome)> fared = {};
 };
 
 // One page over the screen, with a window and a web process of its own.
 struct ScreenPage {
-  std::string address;       // what it loaded last
-  bool ready = false;        // its page has called ready
-  bool replaced = false;     // the default saver took its page's place
-  bool seen = true;          // its window can be seen, as last reported
-  bool taking_over = false;  // off screen no longer: it is to show
+  std::string address;      // what it loaded last
+  std::string recorded_as;  // the address its fate is recorded under; empty: none
+  std::chrono::steady_clock::time_point loading_since;  // of its last load
+  bool ready_recorded = false;                          // its last load's ready is recorded
+  bool ready = false;                                   // its page has called ready
+  bool replaced = false;                                // the default saver took its page's place
+  bool seen = true;                                     // its window can be seen, as last reported
+  bool taking_over = false;                             // off screen no longer: it is to show
   platform::Subscription ready_deadline;
   // Waiting for the page to have drawn a frame (see show_next_page).
   std::function<void()> painted;
@@ -44,7 +51,8 @@ struct ScreenPage {
 // A page for a screen, as the rotation gives it.
 struct PageRequest {
   std::string address;
-  int zoom = 100;  // percent
+  int zoom = 100;                // percent
+  std::string recorded_as = {};  // the address its fate is recorded under; empty: none
 };
 
 // What became of a page loaded off screen: nothing when it is ready, else

@@ -94,7 +94,8 @@ void load_entry(ScreenRotation& rotation) {
     on_loaded(rotation, PageTrouble::load_failed);
     return;
   }
-  load_next_page(*rotation.screen, PageRequest{*address, rotation.plan->rotation.pages[index].zoom},
+  const RotationPage& page = rotation.plan->rotation.pages[index];
+  load_next_page(*rotation.screen, PageRequest{*address, page.zoom, page.uri},
                  [&rotation](std::optional<PageTrouble> trouble) { on_loaded(rotation, trouble); });
 }
 

@@ -6,13 +6,14 @@
 #include <vector>
 
 #include "host/process_exit.h"
+#include "screen_saver/page_outcome.h"
 #include "screen_saver/rotation_order.h"
 #include "screen_saver/saver_screen.h"
 #include "screen_saver/screen_cover.h"
 #include "screen_saver/screen_rotation.h"
 #include "screen_saver/user_activity.h"
-#include "settings/config_file.h"
-#include "settings/rotation_file.h"
+#include "settings/effective_settings.h"
+#include "settings/full_screen_runs.h"
 
 namespace velune {
 
@@ -27,6 +28,9 @@ struct ShowScreen {
 };
 
 struct ShowRun {
+  // While it lives nothing else loads pages beside it (the window's pictures).
+  LiveMark full_screen = mark_full_screen_run();
+  PageHealthLog health;  // how its pages fared, until written
   SaverPages pages;
   std::optional<RotationPlan> rotation;  // nothing: the selected page on every monitor
   ActivityWatch activity;
@@ -93,8 +97,9 @@ void cover(ShowRun& run, const std::vector<platform::Monitor>& monitors) {
       next.push_back(std::move(run.screens[*kept]));
       continue;
     }
-    ScreenEvents events{[&run] { saver_shown(run.activity, ActivityClock::now()); },
-                        [&run] { end_run(run); }};
+    ScreenEvents events{
+        [&run] { saver_shown(run.activity, ActivityClock::now()); }, [&run] { end_run(run); },
+        [&run](PageOutcome outcome) { record_outcome(run.health, std::move(outcome)); }};
     ShowScreen opened;
     if (run.rotation) {
       // The rotation's first page loads off screen like any other.
@@ -109,14 +114,33 @@ void cover(ShowRun& run, const std::vector<platform::Monitor>& monitors) {
   run.screens = std::move(next);  // those left out close
 }
 
+// Covers the monitors with what the settings choose.
+void run_show(EffectiveSettings settings);
+
 }  // namespace
 
 void run_show_mode() {
+  run_show(load_effective_settings());
+}
+
+void run_show_mode(const ShowChoice& choice) {
+  // The choice stands where the user's own files would; the defaults and
+  // the organisation's policies apply to it as they do to the files.
+  SettingsInputs inputs = read_settings_inputs();
+  inputs.config.value.selected_uri = choice.selected_uri;
+  inputs.config.source = SettingSource{SettingOrigin::user_file, {}, std::nullopt};
+  inputs.rotation.value = choice.rotation;
+  inputs.rotation.source = SettingSource{SettingOrigin::user_file, {}, std::nullopt};
+  run_show(combine_settings(std::move(inputs)));
+}
+
+namespace {
+
+void run_show(EffectiveSettings settings) {
   ShowRun run;
-  run.pages = choose_saver_pages(load_config().selected_uri);
-  if (Rotation rotation = load_rotation(); rotation_in_use(rotation)) {
-    run.rotation = plan_rotation(std::move(rotation));
-  }
+  run.pages = choose_saver_pages(settings.config.selected_uri);
+  if (rotation_in_use(settings.rotation))
+    run.rotation = plan_rotation(std::move(settings.rotation));
 
   const auto pointer = platform::pointer_position();
   run.activity =
@@ -140,5 +164,7 @@ void run_show_mode() {
   }
   run_every_view();
 }
+
+}  // namespace
 
 }  // namespace velune

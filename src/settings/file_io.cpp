@@ -12,31 +12,10 @@
 #include <random>
 #include <string>
 
+#include "settings/unique_fd.h"
+
 namespace velune {
 namespace {
-
-// An open file descriptor, closed when it goes.
-class UniqueFd {
- public:
-  explicit UniqueFd(int fd) : fd_(fd) {}
-  UniqueFd(const UniqueFd&) = delete;
-  UniqueFd& operator=(const UniqueFd&) = delete;
-  ~UniqueFd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-  bool valid() const { return fd_ >= 0; }
-  // Closes now and tells whether the close went well (a late write error
-  // may show only here).
-  bool close() {
-    const int fd = fd_;
-    fd_ = -1;
-    return ::close(fd) == 0;
-  }
-
- private:
-  int fd_;
-};
 
 bool write_all(int fd, std::string_view contents) {
   while (!contents.empty()) {
@@ -86,16 +65,6 @@ void sync_folder(const std::filesystem::path& folder) {
   if (fd.valid()) ::fsync(fd.get());
 }
 
-// What a file that is no regular file is, in words for a diagnostic line.
-std::string kind_of(mode_t mode) {
-  if (S_ISDIR(mode)) return "a folder";
-  if (S_ISFIFO(mode)) return "a FIFO";
-  if (S_ISSOCK(mode)) return "a socket";
-  if (S_ISCHR(mode)) return "a character device";
-  if (S_ISBLK(mode)) return "a block device";
-  return "no regular file";
-}
-
 // Errors of the stored files' own rules, beside the system's.
 class StoredFileCategory : public std::error_category {
  public:
@@ -113,7 +82,7 @@ const std::error_category& stored_file_category() {
 std::optional<std::string> irregular_kind(const std::filesystem::path& path) {
   struct stat status {};
   if (::stat(path.c_str(), &status) != 0 || S_ISREG(status.st_mode)) return std::nullopt;
-  return kind_of(status.st_mode);
+  return file_kind_name(status.st_mode);
 }
 
 StoredFileRead refused(StoredFileStatus status, std::string reason) {
@@ -147,10 +116,15 @@ StoredFileRead read_stored_file(const std::filesystem::path& path, std::size_t l
     }
     return refused_by_error(error);
   }
+  return read_open_file(file.get(), limit);
+}
+
+StoredFileRead read_open_file(int fd, std::size_t limit) {
   struct stat status {};
-  if (::fstat(file.get(), &status) != 0) return refused_by_error(errno);
+  if (::fstat(fd, &status) != 0) return refused_by_error(errno);
   if (!S_ISREG(status.st_mode)) {
-    return refused(StoredFileStatus::not_regular, kind_of(status.st_mode) + ", not a regular file");
+    return refused(StoredFileStatus::not_regular,
+                   file_kind_name(status.st_mode) + ", not a regular file");
   }
   if (static_cast<std::uintmax_t>(status.st_size) > limit) {
     return refused(StoredFileStatus::too_large, too_large_reason(limit));
@@ -161,13 +135,24 @@ StoredFileRead read_stored_file(const std::filesystem::path& path, std::size_t l
   char buffer[16384];
   while (contents.size() <= limit) {
     const std::size_t wanted = std::min(sizeof buffer, limit + 1 - contents.size());
-    const ssize_t count = ::read(file.get(), buffer, wanted);
+    const ssize_t count = ::read(fd, buffer, wanted);
     if (count < 0 && errno == EINTR) continue;
     if (count < 0) return refused_by_error(errno);
     if (count == 0) return result;
     contents.append(buffer, static_cast<std::size_t>(count));
   }
   return refused(StoredFileStatus::too_large, too_large_reason(limit));
+}
+
+std::string file_kind_name(mode_t mode) {
+  if (S_ISREG(mode)) return "a regular file";
+  if (S_ISLNK(mode)) return "a symbolic link";
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISSOCK(mode)) return "a socket";
+  if (S_ISCHR(mode)) return "a character device";
+  if (S_ISBLK(mode)) return "a block device";
+  return "no regular file";
 }
 
 std::optional<std::string> load_stored_text(const std::filesystem::path& path) {

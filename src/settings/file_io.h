@@ -5,6 +5,8 @@
 // so the rules below hold for all of them.
 #pragma once
 
+#include <sys/types.h>
+
 #include <chrono>
 #include <cstddef>
 #include <ctime>
@@ -45,6 +47,14 @@ struct StoredFileRead {
 // read at all. Prints nothing.
 StoredFileRead read_stored_file(const std::filesystem::path& path,
                                 std::size_t limit = kStoredFileLimit);
+
+// The same for a file already open (the caller chose how to open it):
+// only a regular file is read, up to the limit.
+StoredFileRead read_open_file(int fd, std::size_t limit = kStoredFileLimit);
+
+// What a file of this st_mode is, in words for a diagnostic line ("a
+// folder", "a symbolic link", "a FIFO").
+std::string file_kind_name(mode_t mode);
 
 // The text of a stored file for loading: its contents, or nothing. A file
 // that is there but refused (not a regular file, too large, unreadable)

@@ -43,9 +43,10 @@ struct JsonCursor {
 
 // Reads "{ ... }" at the cursor. For each member, read_member(key) is called
 // with the cursor at the value and must take the value; it returns false to
-// refuse. A key that stands twice refuses the object.
+// refuse. A key that stands twice refuses the object (and is put in `twice`
+// when one is given, to say why).
 template <typename ReadMember>
-bool read_object(JsonCursor& cursor, ReadMember&& read_member) {
+bool read_object(JsonCursor& cursor, ReadMember&& read_member, std::string* twice = nullptr) {
   if (!cursor.take('{')) return false;
   cursor.skip_whitespace();
   if (cursor.peek() == '}') return cursor.take('}');
@@ -53,7 +54,11 @@ bool read_object(JsonCursor& cursor, ReadMember&& read_member) {
   do {
     cursor.skip_whitespace();
     std::optional<std::string> key = cursor.read_string();
-    if (!key || !keys.insert(*key).second) return false;
+    if (!key) return false;
+    if (!keys.insert(*key).second) {
+      if (twice != nullptr) *twice = *key;
+      return false;
+    }
     if (!cursor.take(':')) return false;
     cursor.skip_whitespace();
     if (!read_member(*key)) return false;

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "settings/json_cursor.h"
 #include "settings/rotation.h"
 
 namespace velune {
@@ -15,6 +16,10 @@ namespace velune {
 // members are skipped). "order", "monitors" and a page's "zoom" may be left
 // out. Nothing when the text is refused.
 std::optional<Rotation> read_rotation(std::string_view json_text);
+
+// Reads a Rotation at the cursor by the same rules (the text around it is
+// the caller's to check), into rotation.
+bool read_rotation_record(JsonCursor& cursor, Rotation& rotation);
 
 // The file text: pretty JSON, two spaces, members in their record's order,
 // "zoom" only when it is not 100, no final line end.

@@ -70,18 +70,22 @@ bool read_enabled(JsonCursor& cursor, bool& enabled) {
 
 }  // namespace
 
-std::optional<Rotation> read_rotation(std::string_view json_text) {
-  // Strings are copied unchanged, so the text must already be UTF-8.
-  if (!is_valid_utf8(json_text)) return std::nullopt;
-  Rotation rotation;
-  JsonCursor cursor{json_text};
-  const bool read = read_record(
+bool read_rotation_record(JsonCursor& cursor, Rotation& rotation) {
+  return read_record(
       cursor,
       {{"enabled", [&](JsonCursor& at) { return read_enabled(at, rotation.enabled); }},
        {"order", [&](JsonCursor& at) { return read_name(at, kOrderNames, rotation.order); }, false},
        {"monitors",
         [&](JsonCursor& at) { return read_name(at, kMonitorsNames, rotation.monitors); }, false},
        {"pages", [&](JsonCursor& at) { return read_pages(at, rotation.pages); }}});
+}
+
+std::optional<Rotation> read_rotation(std::string_view json_text) {
+  // Strings are copied unchanged, so the text must already be UTF-8.
+  if (!is_valid_utf8(json_text)) return std::nullopt;
+  Rotation rotation;
+  JsonCursor cursor{json_text};
+  const bool read = read_rotation_record(cursor, rotation);
   cursor.skip_whitespace();
   if (!read || !cursor.at_end()) return std::nullopt;
   return rotation;

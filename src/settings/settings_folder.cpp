@@ -30,6 +30,26 @@ std::optional<std::string> account_home_folder() {
   return std::string(found->pw_dir);
 }
 
+// Each base folder's variable and its place under the home folder.
+struct BaseFolder {
+  const char* variable;
+  const char* under_home;
+};
+
+BaseFolder base_folder(XdgBase base) {
+  switch (base) {
+    case XdgBase::config:
+      break;
+    case XdgBase::data:
+      return {"XDG_DATA_HOME", ".local/share"};
+    case XdgBase::cache:
+      return {"XDG_CACHE_HOME", ".cache"};
+    case XdgBase::state:
+      return {"XDG_STATE_HOME", ".local/state"};
+  }
+  return {"XDG_CONFIG_HOME", ".config"};
+}
+
 }  // namespace
 
 std::optional<std::filesystem::path> xdg_base_folder(
@@ -40,18 +60,7 @@ std::optional<std::filesystem::path> xdg_base_folder(
     // Relative values are to be ignored by the XDG rules.
     if (folder.is_absolute()) return folder;
   }
-  std::filesystem::path under_home;
-  switch (base) {
-    case XdgBase::config:
-      under_home = ".config";
-      break;
-    case XdgBase::data:
-      under_home = ".local/share";
-      break;
-    case XdgBase::cache:
-      under_home = ".cache";
-      break;
-  }
+  const std::filesystem::path under_home = base_folder(base).under_home;
   if (home != nullptr && *home != '\0') return std::filesystem::path(home) / under_home;
   if (const auto folder = account_home()) return std::filesystem::path(*folder) / under_home;
   return std::nullopt;
@@ -66,6 +75,13 @@ std::optional<std::filesystem::path> xdg_config_folder(
 std::optional<std::filesystem::path> roaming_settings_folder() {
   return xdg_config_folder(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"),
                            account_home_folder);
+}
+
+std::optional<std::filesystem::path> program_folder(XdgBase base) {
+  const auto folder = xdg_base_folder(base, std::getenv(base_folder(base).variable),
+                                      std::getenv("HOME"), account_home_folder);
+  if (!folder) return std::nullopt;
+  return *folder / kProgramFolder;
 }
 
 std::optional<WebsiteDataFolders> website_data_folders_from(

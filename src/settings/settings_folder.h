@@ -19,6 +19,7 @@ enum class XdgBase {
   config,  // $XDG_CONFIG_HOME, else ~/.config
   data,    // $XDG_DATA_HOME, else ~/.local/share
   cache,   // $XDG_CACHE_HOME, else ~/.cache
+  state,   // $XDG_STATE_HOME, else ~/.local/state
 };
 
 // The choice by the XDG rules, apart from the process environment so that it
@@ -34,6 +35,10 @@ std::optional<std::filesystem::path> xdg_base_folder(
 std::optional<std::filesystem::path> xdg_config_folder(
     const char* xdg_config_home, const char* home,
     const std::function<std::optional<std::string>()>& account_home);
+
+// The program's own folder, "velune", in the base folder as the process
+// environment gives it; nothing when it cannot be had. Not made here.
+std::optional<std::filesystem::path> program_folder(XdgBase base);
 
 // Where the pages' website data lasts between runs: "velune" in the XDG data
 // folder (cookies, local storage, IndexedDB) and in the XDG cache folder

@@ -16,6 +16,8 @@ bool read_source(JsonCursor& cursor, Source& source) {
                       {"name", [&](JsonCursor& at) { return read_string_into(at, source.name); }}});
 }
 
+}  // namespace
+
 bool read_sources(JsonCursor& cursor, std::vector<Source>& sources) {
   return read_list(cursor, [&](std::size_t) {
     Source source;
@@ -24,8 +26,6 @@ bool read_sources(JsonCursor& cursor, std::vector<Source>& sources) {
     return true;
   });
 }
-
-}  // namespace
 
 std::optional<StoredConfig> read_stored_config(std::string_view json) {
   // The strings read are copied into the records unchanged, so the text must

@@ -23,10 +23,10 @@ void append_pretty_source(std::string& out, const Source& source) {
   out += "\n    }";
 }
 
-void append_compact_sources(std::string& out, std::string_view key,
-                            const std::vector<Source>& sources) {
-  append_json_string(out, key);
-  out += ":[";
+}  // namespace
+
+void append_page_sources(std::string& out, const std::vector<Source>& sources) {
+  out += '[';
   for (std::size_t index = 0; index < sources.size(); ++index) {
     if (index > 0) out.push_back(',');
     out.push_back('{');
@@ -38,18 +38,23 @@ void append_compact_sources(std::string& out, std::string_view key,
   out.push_back(']');
 }
 
-}  // namespace
+std::string file_sources_text(const std::vector<Source>& sources) {
+  std::string out = "[";
+  for (std::size_t index = 0; index < sources.size(); ++index) {
+    out += index == 0 ? "\n" : ",\n";
+    append_pretty_source(out, sources[index]);
+  }
+  if (!sources.empty()) out += "\n  ";
+  out += "]";
+  return out;
+}
 
 std::string file_text(const StoredConfig& config) {
   std::string out = "{\n  ";
   append_json_string(out, "custom_sources");
-  out += ": [";
-  for (std::size_t index = 0; index < config.custom_sources.size(); ++index) {
-    out += index == 0 ? "\n" : ",\n";
-    append_pretty_source(out, config.custom_sources[index]);
-  }
-  if (!config.custom_sources.empty()) out += "\n  ";
-  out += "],\n  ";
+  out += ": ";
+  out += file_sources_text(config.custom_sources);
+  out += ",\n  ";
   append_string_member(out, "selected_uri", config.selected_uri, ": ");
   out += "\n}";
   return out;
@@ -57,9 +62,13 @@ std::string file_text(const StoredConfig& config) {
 
 std::string page_text(const ConfigView& view) {
   std::string out = "{";
-  append_compact_sources(out, "builtin_sources", view.builtin_sources);
+  append_json_string(out, "builtin_sources");
+  out += ':';
+  append_page_sources(out, view.builtin_sources);
   out.push_back(',');
-  append_compact_sources(out, "custom_sources", view.custom_sources);
+  append_json_string(out, "custom_sources");
+  out += ':';
+  append_page_sources(out, view.custom_sources);
   out.push_back(',');
   append_string_member(out, "selected_uri", view.selected_uri, ":");
   out.push_back('}');

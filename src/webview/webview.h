@@ -5,8 +5,10 @@
  * "Extension" below: a base colour, a page kept inside its window (or one
  * that only may not download), calls that are never answered, website
  * data that lasts, a title that follows the page, several windows in one
- * loop, muting, word of a page that failed, drawing without GPU
- * compositing, a page that stops drawing while nobody sees it, and zoom. This
+ * loop, muting, word of a page that failed (and why), drawing without GPU
+ * compositing, a page that stops drawing while nobody sees it, zoom, the
+ * page's own address, a view off screen whose picture can be taken, and a
+ * view shown over another instance's page (a live preview). This
  * tree has one backend behind the header, GTK 3 with WebKitGTK 4.1; nothing
  * of it shows through the header.
  *
@@ -105,6 +107,36 @@ webview_error_t webview_set_page_memory_limit(unsigned megabytes);
  * debug != 0 enables the engine's developer tools. window must be NULL.
  * Returns NULL when no instance can be made (no X display, no engine). */
 webview_t webview_create(int debug, void* window);
+
+/* Extension: as webview_create, with a window that is never on any
+ * screen: the view lays its page out and draws it at width x height
+ * pixels as a shown window would, and takes no input, for a picture of the
+ * page (webview_take_snapshot). Returns NULL as webview_create does, and
+ * for a size that is not positive. */
+webview_t webview_create_offscreen(int debug, int width, int height);
+
+/* Extension: called with the picture of a snapshot, as a PNG file's bytes
+ * (data NULL and size 0 when none could be taken). */
+typedef void (*webview_snapshot_fn)(webview_t w, const unsigned char* data, unsigned long size,
+                                    void* arg);
+
+/* Extension: takes a picture of what the view shows (the page's visible
+ * part), scales it to width x height pixels, and calls fn(w, ..., arg) on
+ * the loop's thread once it is done. An instance destroyed meanwhile
+ * hears nothing. A size that is not positive gives
+ * WEBVIEW_ERROR_INVALID_ARGUMENT. */
+webview_error_t webview_take_snapshot(webview_t w, int width, int height, webview_snapshot_fn fn,
+                                      void* arg);
+
+/* Extension: the address of the page the view shows or loads now (after
+ * any redirection), or NULL before it has one. Valid until the next call
+ * of the layer. */
+const char* webview_get_uri(webview_t w);
+
+/* Extension: the engine's words for the last WEBVIEW_FAILURE_LOAD_FAILED of
+ * the view ("Could not connect: Connection refused"), "" before any.
+ * Valid until the next call of the layer. */
+const char* webview_get_failure_reason(webview_t w);
 
 /* Destroys the instance and its window. */
 webview_error_t webview_destroy(webview_t w);
@@ -215,6 +247,27 @@ webview_error_t webview_set_drawing(webview_t w, int drawing);
  * size. 1.0 is the page's own size; views start there. A factor that is
  * not positive and finite gives WEBVIEW_ERROR_INVALID_ARGUMENT. */
 webview_error_t webview_set_zoom(webview_t w, double factor);
+
+/* Extension: lets other instances' views be shown over this instance's
+ * page (webview_show_inside). Call it before the window first shows. */
+webview_error_t webview_host_views(webview_t host);
+
+/* Extension: shows w's view over host's page, in host's window, instead of
+ * in a window of its own (which then never shows), at the rectangle x, y,
+ * width, height of host's view, in its pixels; a later call moves it, and a
+ * width or height of 0 takes it off (it draws nothing then). A view put
+ * there goes above those put there before it. It takes no input: the
+ * pointer over it and the keyboard reach neither it nor host's page. When
+ * host's window goes, w's view goes with it (w is then as after a closed
+ * window). INVALID_STATE when host has no place for views (see
+ * webview_host_views) or is w. */
+webview_error_t webview_show_inside(webview_t w, webview_t host, int x, int y, int width,
+                                    int height);
+
+/* Extension: the opacity of a view shown inside another's window, from 0
+ * (nothing of it shows, though its page draws) to 1 (the start), for a
+ * view fading in over another. */
+webview_error_t webview_set_opacity(webview_t w, double opacity);
 
 /* Loads the page at the address (any scheme the engine knows) or at an
  * absolute file path. A data: address is read here and its document handed

@@ -9,6 +9,7 @@
 #include <sys/random.h>
 #include <webkit2/webkit2.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <csignal>
@@ -26,6 +27,7 @@
 #include "text/data_address.h"
 #include "webview/bridge_script.h"
 #include "webview/confined_page.h"
+#include "webview/snapshot.h"
 #include "webview/webview.h"
 
 namespace {
@@ -176,9 +178,11 @@ WebKitWebContext* chosen_context() {
 }
 
 struct Instance {
-  std::uint64_t serial = 0;                     // never reused, unlike addresses
-  GtkWidget* window = nullptr;                  // null once the window is destroyed
-  WebKitWebView* view = nullptr;                // lives inside the window
+  std::uint64_t serial = 0;       // never reused, unlike addresses
+  GtkWidget* window = nullptr;    // null once the window is destroyed
+  WebKitWebView* view = nullptr;  // lives inside the window, or inside `frame`
+  GtkWidget* overlay = nullptr;   // where other instances' views show over this one's page
+  GtkWidget* frame = nullptr;     // holds the view over another instance's page; else null
   WebKitUserContentManager* content = nullptr;  // our own reference
   ContextRef context;             // the shared store's, while the view may use it; else null
   std::string own_title;          // the title given by the program
@@ -191,6 +195,7 @@ struct Instance {
   std::string token;  // what the bridge's calls carry; see bridge_script()
   webview_failure_fn failure_fn = nullptr;
   void* failure_arg = nullptr;
+  std::string failure_reason;  // the engine's words for the last failed load
 };
 
 // The live instances of the (one) thread by serial, and the stop-signal
@@ -259,9 +264,19 @@ void on_page_title_changed(WebKitWebView*, GParamSpec*, gpointer data) {
 
 void on_window_destroyed(GtkWidget*, gpointer data) {
   auto* instance = static_cast<Instance*>(data);
+  if (instance->view == nullptr) {  // it went with the window it showed in
+    instance->window = nullptr;
+    stop(instance);
+    return;
+  }
   // A hung page's process would outlive the view (see the header), as when
   // a host destroys the window it gave the view.
   webkit_web_view_terminate_web_process(instance->view);
+  if (instance->frame != nullptr) {
+    g_signal_handlers_disconnect_by_data(instance->frame, instance);
+    gtk_widget_destroy(instance->frame);
+    instance->frame = nullptr;
+  }
   // The view goes with the window, perhaps later than the instance.
   if (instance->page_title_handler != 0) {
     g_signal_handler_disconnect(instance->view, instance->page_title_handler);
@@ -270,6 +285,35 @@ void on_window_destroyed(GtkWidget*, gpointer data) {
   instance->window = nullptr;
   instance->view = nullptr;
   stop(instance);
+}
+
+// The view went with the window of another instance it was shown in: the
+// instance is left as after a closed window of its own.
+void on_frame_destroyed(GtkWidget*, gpointer data) {
+  auto* instance = static_cast<Instance*>(data);
+  if (instance->view != nullptr) {
+    webkit_web_view_terminate_web_process(instance->view);
+    if (instance->page_title_handler != 0) {
+      g_signal_handler_disconnect(instance->view, instance->page_title_handler);
+      instance->page_title_handler = 0;
+    }
+  }
+  instance->frame = nullptr;
+  instance->view = nullptr;
+  if (instance->window != nullptr) gtk_widget_destroy(instance->window);
+}
+
+// Where a view shown over another's page has its place (see
+// webview_show_inside): its frame carries the rectangle, which the overlay
+// gives it whatever size the view would like.
+constexpr const char* kPlaceKey = "velune-inner-view-place";
+
+gboolean place_inner_view(GtkOverlay*, GtkWidget* child, GdkRectangle* allocation, gpointer) {
+  const auto* place =
+      static_cast<const GdkRectangle*>(g_object_get_data(G_OBJECT(child), kPlaceKey));
+  if (place == nullptr) return FALSE;
+  *allocation = *place;
+  return TRUE;
 }
 
 // SIGTERM and SIGINT are how a screen-saver host stops a program, SIGHUP
@@ -326,6 +370,7 @@ gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar*, GError* error, 
                       WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE) ||
       g_error_matches(error, WEBKIT_PLUGIN_ERROR, WEBKIT_PLUGIN_ERROR_WILL_HANDLE_LOAD);
   if (on_purpose || instance->failure_fn == nullptr) return FALSE;
+  instance->failure_reason = error != nullptr && error->message != nullptr ? error->message : "";
   // The handler may destroy the instance: nothing of it is touched after.
   instance->failure_fn(instance, WEBVIEW_FAILURE_LOAD_FAILED, instance->failure_arg);
   // Handled: the engine's error page would replace what the handler loads.
@@ -469,16 +514,19 @@ webview_error_t webview_set_page_memory_limit(unsigned megabytes) {
   return WEBVIEW_ERROR_OK;
 }
 
-webview_t webview_create(int debug, void* window) {
-  // Only a window of our own is offered.
-  if (window != nullptr) return nullptr;
-  if (gtk_init_check(nullptr, nullptr) == FALSE) return nullptr;
+}  // extern "C"
 
+namespace {
+
+// An instance whose view lives in the window (a top-level one, or one off
+// screen), set up as every instance is.
+webview_t create_instance(int debug, GtkWidget* window) {
   auto instance = std::make_unique<Instance>();
   instance->content = webkit_user_content_manager_new();
   if (webkit_user_content_manager_register_script_message_handler_with_reply(
           instance->content, kMessageChannel, nullptr) == FALSE) {
     g_object_unref(instance->content);
+    gtk_widget_destroy(window);
     return nullptr;
   }
   const std::string message_signal =
@@ -506,7 +554,7 @@ webview_t webview_create(int debug, void* window) {
   webkit_settings_set_enable_developer_extras(settings, debug != 0 ? TRUE : FALSE);
   instance->engine_policy = webkit_settings_get_hardware_acceleration_policy(settings);
 
-  instance->window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  instance->window = window;
   gtk_container_add(GTK_CONTAINER(instance->window), view);
   gtk_widget_show(view);  // shown with the window, once the program shows that
   g_signal_connect(instance->window, "destroy", reinterpret_cast<GCallback>(&on_window_destroyed),
@@ -517,6 +565,69 @@ webview_t webview_create(int debug, void* window) {
   return instance.release();
 }
 
+// The picture's way back to the program, if its instance still lives.
+struct SnapshotReturn {
+  std::uint64_t serial = 0;
+  webview_t instance = nullptr;
+  webview_snapshot_fn fn = nullptr;
+  void* arg = nullptr;
+};
+
+}  // namespace
+
+extern "C" {
+
+webview_t webview_create(int debug, void* window) {
+  // Only a window of our own is offered.
+  if (window != nullptr) return nullptr;
+  if (gtk_init_check(nullptr, nullptr) == FALSE) return nullptr;
+  return create_instance(debug, gtk_window_new(GTK_WINDOW_TOPLEVEL));
+}
+
+webview_t webview_create_offscreen(int debug, int width, int height) {
+  if (width <= 0 || height <= 0) return nullptr;
+  if (gtk_init_check(nullptr, nullptr) == FALSE) return nullptr;
+  GtkWidget* window = gtk_offscreen_window_new();
+  webview_t made = create_instance(debug, window);
+  if (made == nullptr) return nullptr;
+  // Off screen a window takes the size its content asks for; shown, it is
+  // laid out and drawn as one on a screen would be.
+  gtk_widget_set_size_request(GTK_WIDGET(instance_of(made)->view), width, height);
+  gtk_widget_show(window);
+  return made;
+}
+
+webview_error_t webview_take_snapshot(webview_t w, int width, int height, webview_snapshot_fn fn,
+                                      void* arg) {
+  const Instance* instance = instance_of(w);
+  if (const auto status = check_usable(instance); status != WEBVIEW_ERROR_OK) return status;
+  if (width <= 0 || height <= 0 || fn == nullptr) return WEBVIEW_ERROR_INVALID_ARGUMENT;
+  const SnapshotReturn back{instance->serial, w, fn, arg};
+  velune::webview::take_snapshot(
+      instance->view, width, height, [back](std::optional<std::string> png) {
+        if (!is_live(back.serial)) return;
+        if (!png) {
+          back.fn(back.instance, nullptr, 0, back.arg);
+          return;
+        }
+        back.fn(back.instance, reinterpret_cast<const unsigned char*>(png->data()), png->size(),
+                back.arg);
+      });
+  return WEBVIEW_ERROR_OK;
+}
+
+const char* webview_get_uri(webview_t w) {
+  const Instance* instance = instance_of(w);
+  if (check_usable(instance) != WEBVIEW_ERROR_OK) return nullptr;
+  return webkit_web_view_get_uri(instance->view);
+}
+
+const char* webview_get_failure_reason(webview_t w) {
+  const Instance* instance = instance_of(w);
+  if (instance == nullptr) return "";
+  return instance->failure_reason.c_str();
+}
+
 webview_error_t webview_destroy(webview_t w) {
   Instance* instance = instance_of(w);
   if (instance == nullptr) return WEBVIEW_ERROR_INVALID_ARGUMENT;
@@ -524,10 +635,16 @@ webview_error_t webview_destroy(webview_t w) {
   g_signal_handler_disconnect(instance->content, instance->message_handler);
   webkit_user_content_manager_unregister_script_message_handler(instance->content, kMessageChannel);
   if (instance->window != nullptr) {
-    g_signal_handlers_disconnect_by_data(instance->view, instance);
     g_signal_handlers_disconnect_by_data(instance->window, instance);
-    // A hung page's process would outlive the view (see the header).
-    webkit_web_view_terminate_web_process(instance->view);
+    if (instance->view != nullptr) {
+      g_signal_handlers_disconnect_by_data(instance->view, instance);
+      // A hung page's process would outlive the view (see the header).
+      webkit_web_view_terminate_web_process(instance->view);
+    }
+    if (instance->frame != nullptr) {
+      g_signal_handlers_disconnect_by_data(instance->frame, instance);
+      gtk_widget_destroy(instance->frame);
+    }
     gtk_widget_destroy(instance->window);
   }
   g_object_unref(instance->content);
@@ -693,6 +810,68 @@ webview_error_t webview_set_zoom(webview_t w, double factor) {
   if (const auto status = check_usable(instance); status != WEBVIEW_ERROR_OK) return status;
   if (!(factor > 0.0) || !std::isfinite(factor)) return WEBVIEW_ERROR_INVALID_ARGUMENT;
   webkit_web_view_set_zoom_level(instance->view, factor);
+  return WEBVIEW_ERROR_OK;
+}
+
+webview_error_t webview_host_views(webview_t host) {
+  Instance* instance = instance_of(host);
+  if (const auto status = check_usable(instance); status != WEBVIEW_ERROR_OK) return status;
+  if (instance->overlay != nullptr || instance->frame != nullptr) return WEBVIEW_ERROR_OK;
+  GtkWidget* view = GTK_WIDGET(instance->view);
+  g_object_ref(view);
+  gtk_container_remove(GTK_CONTAINER(instance->window), view);
+  instance->overlay = gtk_overlay_new();
+  gtk_container_add(GTK_CONTAINER(instance->overlay), view);
+  g_object_unref(view);
+  gtk_container_add(GTK_CONTAINER(instance->window), instance->overlay);
+  g_signal_connect(instance->overlay, "get-child-position",
+                   reinterpret_cast<GCallback>(&place_inner_view), nullptr);
+  gtk_widget_show(instance->overlay);
+  return WEBVIEW_ERROR_OK;
+}
+
+webview_error_t webview_show_inside(webview_t w, webview_t host, int x, int y, int width,
+                                    int height) {
+  Instance* instance = instance_of(w);
+  const Instance* over = instance_of(host);
+  if (const auto status = check_usable(instance); status != WEBVIEW_ERROR_OK) return status;
+  if (const auto status = check_usable(over); status != WEBVIEW_ERROR_OK) return status;
+  if (over->overlay == nullptr || over == instance) return WEBVIEW_ERROR_INVALID_STATE;
+  if (width < 0 || height < 0) return WEBVIEW_ERROR_INVALID_ARGUMENT;
+  GtkWidget* view = GTK_WIDGET(instance->view);
+  if (instance->frame == nullptr) {
+    // An event box above its child takes every pointer event over the view,
+    // and passes none on: neither the view's page nor the host's sees them.
+    instance->frame = gtk_event_box_new();
+    gtk_event_box_set_above_child(GTK_EVENT_BOX(instance->frame), TRUE);
+    gtk_event_box_set_visible_window(GTK_EVENT_BOX(instance->frame), FALSE);
+    gtk_widget_set_can_focus(view, FALSE);
+    g_object_ref(view);
+    gtk_container_remove(GTK_CONTAINER(instance->window), view);
+    gtk_container_add(GTK_CONTAINER(instance->frame), view);
+    g_object_unref(view);
+    gtk_overlay_add_overlay(GTK_OVERLAY(over->overlay), instance->frame);
+    g_signal_connect(instance->frame, "destroy", reinterpret_cast<GCallback>(&on_frame_destroyed),
+                     instance);
+  }
+  const bool shown = width > 0 && height > 0;
+  auto* place = static_cast<GdkRectangle*>(g_object_get_data(G_OBJECT(instance->frame), kPlaceKey));
+  if (place == nullptr) {
+    place = new GdkRectangle{};
+    g_object_set_data_full(G_OBJECT(instance->frame), kPlaceKey, place,
+                           [](gpointer data) { delete static_cast<GdkRectangle*>(data); });
+  }
+  *place = GdkRectangle{x, y, std::max(width, 1), std::max(height, 1)};
+  gtk_widget_set_visible(instance->frame, shown ? TRUE : FALSE);
+  gtk_widget_queue_resize(instance->frame);
+  return WEBVIEW_ERROR_OK;
+}
+
+webview_error_t webview_set_opacity(webview_t w, double opacity) {
+  const Instance* instance = instance_of(w);
+  if (const auto status = check_usable(instance); status != WEBVIEW_ERROR_OK) return status;
+  if (!(opacity >= 0.0 && opacity <= 1.0)) return WEBVIEW_ERROR_INVALID_ARGUMENT;
+  gtk_widget_set_opacity(GTK_WIDGET(instance->view), opacity);
   return WEBVIEW_ERROR_OK;
 }
 

@@ -10,6 +10,8 @@ import { REPO_ROOT, launchChromium } from "./support/chromium.js";
 
 const SCREENSHOTS = join(REPO_ROOT, "build", "screenshots");
 
+const WIDTH = 900;
+const HEIGHT = 560;
 const BUILTIN = { uri: "screensavers/default/index.html", name: "Velune Bounce" };
 const CLOCK = { uri: "https://example.org/clock.html", name: "Clock" };
 const AQUARIUM = {
@@ -38,9 +40,10 @@ async function until(condition, what) {
   }
 }
 
-// Opens the page in a 640 x 480 window. The bound functions record their
-// calls; choose and save answer as given, quit never answers (the process
-// would be gone). Every request other than the data: address is recorded.
+// Opens the page in a window of the program's size, 900 x 560. The bound
+// functions record their calls; choose and save answer as given, preview
+// once it is told to end, quit never answers (the process would be gone).
+// Every request other than the data: address is recorded.
 async function openConfigPage({
   locale = "en-US",
   colorScheme = "light",
@@ -48,7 +51,7 @@ async function openConfigPage({
   saveRotationReply = "success",
   chooseReply = "",
 } = {}) {
-  const context = await browser.newContext({ viewport: { width: 640, height: 480 }, locale, colorScheme });
+  const context = await browser.newContext({ viewport: { width: WIDTH, height: HEIGHT }, locale, colorScheme });
   const page = await context.newPage();
   const calls = [];
   const requests = [];
@@ -57,13 +60,16 @@ async function openConfigPage({
     if (!request.url().startsWith("data:")) requests.push(request.url());
   });
   page.on("pageerror", (error) => errors.push(error.message));
+  let endPreview;
   const replies = {
     choose: () => chooseReply,
     save: () => saveReply,
     saveRotation: () => saveRotationReply,
     quit: () => new Promise(() => {}),
+    preview: () => new Promise((resolve) => (endPreview = () => resolve("ended"))),
   };
-  for (const name of ["ready", "setTitle", "choose", "quit", "save", "saveRotation"]) {
+  const bound = ["ready", "setTitle", "choose", "quit", "save", "saveRotation", "placePreview", "previewPage", "previewRotation", "preview"];
+  for (const name of bound) {
     await page.exposeFunction(name, (...args) => {
       calls.push({ name, args });
       return replies[name]?.();
@@ -72,7 +78,7 @@ async function openConfigPage({
   await page.goto(address);
   await until(() => calls.some((call) => call.name === "ready"), "ready");
   const called = (name) => calls.filter((call) => call.name === name).map((call) => call.args);
-  return { context, page, calls, called, requests, errors };
+  return { context, page, calls, called, requests, errors, endPreview: () => endPreview() };
 }
 
 const EMPTY_ROTATION = { enabled: false, order: "listed", monitors: "same", pages: [] };
@@ -94,12 +100,13 @@ async function loadConfig(page, config = CONFIG, rotation = EMPTY_ROTATION) {
   await page.getByRole("grid").waitFor();
 }
 
-const rowNames = (page) => page.getByRole("row").allTextContents();
-const selectedNames = (page) => page.locator('[role="row"][aria-selected="true"]').allTextContents();
+const rowNames = (page) => page.locator('[role="row"] [data-name]').allTextContents();
+const selectedNames = (page) => page.locator('[role="row"][aria-selected="true"] [data-name]').allTextContents();
 const focused = (page) =>
   page.evaluate(() => {
     const element = document.activeElement;
-    return `${element.getAttribute("role") ?? element.tagName.toLowerCase()}:${element.getAttribute("aria-label") ?? element.textContent}`;
+    const name = element.getAttribute("aria-label") ?? element.querySelector("[data-name]")?.textContent ?? element.textContent;
+    return `${element.getAttribute("role") ?? element.tagName.toLowerCase()}:${name}`;
   });
 
 test("the built page is a production build: React's errors minified, no development checks", () => {
@@ -132,7 +139,7 @@ describe("configuration page in Chromium", () => {
     }
   });
 
-  test("keyboard: the tabs, then Down moves, Space selects, Right enters the remove button, Left and Down leave it", async () => {
+  test("keyboard: the tabs, then Down moves, Space selects, Right enters the entry's buttons, Left and Down leave them", async () => {
     const { context, page, called } = await openConfigPage();
     try {
       await loadConfig(page);
@@ -149,15 +156,22 @@ describe("configuration page in Chromium", () => {
 
       await page.keyboard.press("ArrowUp");
       await page.keyboard.press("ArrowRight");
+      assert.equal(await focused(page), `button:Edit ${CLOCK.name}`);
+      await page.keyboard.press("ArrowRight");
       assert.equal(await focused(page), `button:Remove ${CLOCK.name}`);
-      await page.keyboard.press("ArrowLeft");
-      assert.equal(await focused(page), `row:${CLOCK.name}`);
+      const back = [];
+      for (let step = 0; step < 2; step += 1) {
+        await page.keyboard.press("ArrowLeft");
+        back.push(await focused(page));
+      }
+      assert.deepEqual(back, [`button:Edit ${CLOCK.name}`, `row:${CLOCK.name}`]);
       await page.keyboard.press("ArrowRight");
       await page.keyboard.press("ArrowDown");
       assert.equal(await focused(page), `row:${AQUARIUM.name}`);
 
       // Enter on the remove button removes the entry without selecting it.
       await page.keyboard.press("ArrowUp");
+      await page.keyboard.press("ArrowRight");
       await page.keyboard.press("ArrowRight");
       await page.keyboard.press("Enter");
       assert.deepEqual(await rowNames(page), [BUILTIN.name, AQUARIUM.name]);
@@ -172,11 +186,11 @@ describe("configuration page in Chromium", () => {
     }
   });
 
-  test("layout: one-line names cut with an ellipsis, footer at the bottom right in its order", async () => {
+  test("layout: one-line names cut with an ellipsis, Preview at the footer's left, the rest at its right in their order", async () => {
     const { context, page } = await openConfigPage();
     try {
       await loadConfig(page);
-      const cell = page.getByRole("row").nth(2).getByRole("gridcell").first();
+      const cell = page.getByRole("row").nth(2).locator("[data-name]");
       const text = await cell.evaluate((element) => ({
         cut: element.scrollWidth > element.clientWidth,
         overflow: getComputedStyle(element).textOverflow,
@@ -184,12 +198,14 @@ describe("configuration page in Chromium", () => {
       }));
       assert.deepEqual(text, { cut: true, overflow: "ellipsis", lines: 1 });
 
-      const names = ["Add custom screen saver", "Cancel", "Save and close"];
+      const names = ["Preview", "Add custom screen saver", "Cancel", "Save and close"];
       const boxes = [];
       for (const name of names) boxes.push(await page.getByRole("button", { name, exact: true }).boundingBox());
-      assert.ok(boxes[0].x + boxes[0].width < boxes[1].x && boxes[1].x + boxes[1].width < boxes[2].x);
-      assert.equal(Math.round(boxes[2].x + boxes[2].width), 640 - 20);
-      assert.equal(Math.round(boxes[2].y + boxes[2].height), 480 - 20);
+      assert.equal(Math.round(boxes[0].x), 20);
+      for (let i = 1; i < boxes.length; i += 1) assert.ok(boxes[i - 1].x + boxes[i - 1].width < boxes[i].x);
+      assert.ok(boxes[1].x - (boxes[0].x + boxes[0].width) > 100, "Preview stands apart, at the left");
+      assert.equal(Math.round(boxes[3].x + boxes[3].width), WIDTH - 20);
+      assert.equal(Math.round(boxes[3].y + boxes[3].height), HEIGHT - 20);
     } finally {
       await context.close();
     }
@@ -252,9 +268,9 @@ describe("rotation view in Chromium", () => {
       const rowBox = await row.boundingBox();
       for (const control of await row.getByRole("button").all()) {
         const box = await control.boundingBox();
-        assert.ok(box.x + box.width <= 640 - 20, "a button of the row runs off the window");
+        assert.ok(box.x + box.width <= WIDTH - 20, "a button of the row runs off the window");
       }
-      assert.ok(rowBox.x >= 20 && rowBox.x + rowBox.width <= 640 - 20);
+      assert.ok(rowBox.x >= 20 && rowBox.x + rowBox.width <= WIDTH - 20);
 
       await page.getByRole("button", { name: "Save and close" }).click();
       await until(() => called("quit").length === 1, "quit");
@@ -291,7 +307,7 @@ describe("rotation view in Chromium", () => {
       const scroll = await list.evaluate((element) => ({ scrolls: element.scrollHeight > element.clientHeight }));
       assert.deepEqual(scroll, { scrolls: true });
       const save = await page.getByRole("button", { name: "Save and close" }).boundingBox();
-      assert.equal(Math.round(save.y + save.height), 480 - 20);
+      assert.equal(Math.round(save.y + save.height), HEIGHT - 20);
       const listBox = await list.boundingBox();
       assert.ok(listBox.y + listBox.height <= save.y, "the list runs under the footer");
     } finally {
@@ -349,6 +365,136 @@ describe("screenshots", () => {
           await page.getByRole("listitem").first().waitFor();
           await page.mouse.move(0, 0);
           await page.screenshot({ path: join(SCREENSHOTS, `${name}-rotation.png`) });
+        } finally {
+          await context.close();
+        }
+      });
+    }
+  }
+});
+
+describe("preview and keys in Chromium", () => {
+  test("the pane stands beside the list in the monitor's proportions, is taken away under a dialog, and loads what rests", async () => {
+    const { context, page, called } = await openConfigPage();
+    try {
+      await loadConfig(page);
+      await page.evaluate(() => window.loadDesktop({ home: "/home/me", screen: { width: 1280, height: 800 } }));
+      await until(() => called("previewPage").length === 1, "the pane's first page");
+      assert.deepEqual(called("previewPage")[0], [CLOCK.uri, 100]);
+      const placed = () => called("placePreview").at(-1);
+      await assertEventually(async () => placed()[3] > 0 && Math.abs(placed()[2] / placed()[3] - 1.6) < 0.02, "a pane of 16:10");
+      const list = await page.getByRole("grid").boundingBox();
+      const [x, y, width] = placed();
+      assert.ok(x >= list.x + list.width, "the pane overlaps the list");
+      assert.ok(x + width <= WIDTH - 20 && y >= list.y - 1);
+
+      await page.getByRole("button", { name: "Add custom screen saver" }).click();
+      await page.getByRole("dialog").waitFor();
+      await assertEventually(async () => placed().join() === "0,0,0,0", "the pane taken away");
+      await page.keyboard.press("Escape");
+      await page.getByRole("dialog").waitFor({ state: "detached" });
+      await assertEventually(async () => placed()[2] === width, "the pane back");
+    } finally {
+      await context.close();
+    }
+  });
+
+  test("Alt+P previews the unsaved choice and gives the focus back; Ctrl+S saves; Escape cancels", async () => {
+    const { context, page, called, endPreview } = await openConfigPage();
+    try {
+      await loadConfig(page);
+      await page.getByRole("row").nth(2).click();
+      await page.keyboard.press("Alt+p");
+      await until(() => called("preview").length === 1, "preview");
+      assert.deepEqual(called("preview")[0][0], AQUARIUM.uri);
+      assert.equal(JSON.parse(called("preview")[0][1]).enabled, false);
+      await page.getByRole("button", { name: "Cancel" }).focus();
+      endPreview();
+      await assertEventually(async () => (await focused(page)) === `row:${AQUARIUM.name}`, "the focus back on the entry");
+      assert.deepEqual(called("save"), []);
+
+      await page.keyboard.press("Control+s");
+      await until(() => called("quit").length === 1, "quit after saving");
+      assert.equal(JSON.parse(called("save")[0][0]).selected_uri, AQUARIUM.uri);
+      await page.keyboard.press("Escape");
+      await until(() => called("quit").length === 2, "Escape's quit");
+    } finally {
+      await context.close();
+    }
+  });
+
+  test("type-ahead, Delete and F2 on the list; the editor keeps the entry's place and selection, and its rotation pages", async () => {
+    const { context, page, called } = await openConfigPage();
+    try {
+      await loadConfig(page, CONFIG, ROTATION);
+      await page.getByRole("row").nth(0).focus();
+      await page.keyboard.type("cl");
+      assert.equal(await focused(page), `row:${CLOCK.name}`);
+      await page.keyboard.press("F2");
+      const dialog = page.getByRole("dialog");
+      await dialog.waitFor();
+      await dialog.getByRole("textbox", { name: "Address" }).fill("https://example.org/clock-2.html");
+      await dialog.getByRole("textbox", { name: "Name" }).fill("");
+      await dialog.getByRole("button", { name: "Save", exact: true }).click();
+      await dialog.waitFor({ state: "detached" });
+      assert.deepEqual(await rowNames(page), [BUILTIN.name, "https://example.org/clock-2.html", AQUARIUM.name]);
+      assert.deepEqual(await selectedNames(page), ["https://example.org/clock-2.html"]);
+
+      await page.getByRole("row").nth(2).focus();
+      await page.keyboard.press("Delete");
+      assert.deepEqual(await rowNames(page), [BUILTIN.name, "https://example.org/clock-2.html"]);
+      await page.getByRole("button", { name: "Save and close" }).click();
+      await until(() => called("saveRotation").length === 1, "saveRotation");
+      assert.deepEqual(
+        JSON.parse(called("saveRotation")[0][0]).pages.map((entry) => entry.uri),
+        ["https://example.org/clock-2.html", BUILTIN.uri],
+      );
+    } finally {
+      await context.close();
+    }
+  });
+});
+
+// axe-core's rules over the page as a person meets it. Left out: Fluent's
+// focus sentinels (tabster's "dummy" elements, hidden from assistive
+// technology on purpose, which move the focus on when Tab lands on them).
+async function accessibilityViolations(page) {
+  // Colours are judged once the dialogs' and buttons' transitions are over.
+  await page.waitForFunction(() => document.getAnimations().every((animation) => animation.playState !== "running"));
+  await page.addScriptTag({ path: join(REPO_ROOT, "node_modules", "axe-core", "axe.min.js") });
+  const results = await page.evaluate(() =>
+    window.axe.run({ exclude: [["[data-tabster-dummy]"]] }, { resultTypes: ["violations"] }),
+  );
+  return results.violations.map((violation) => `${violation.id}: ${violation.nodes.map((node) => node.target.join(" ")).join(", ")}`);
+}
+
+describe("accessibility", () => {
+  for (const colorScheme of ["light", "dark"]) {
+    for (const locale of ["en-US", "zh-CN"]) {
+      test(`no violation on either tab or in either dialog: ${colorScheme}, ${locale}`, async () => {
+        const { context, page } = await openConfigPage({ locale, colorScheme });
+        const chinese = locale === "zh-CN";
+        try {
+          await loadConfig(page, CONFIG, ROTATION);
+          await page.evaluate(() => window.previewNotice("not_ready"));
+          assert.deepEqual(await accessibilityViolations(page), [], "the list");
+
+          await page.getByRole("button", { name: chinese ? "添加自定义屏保" : "Add custom screen saver" }).click();
+          await page.getByRole("dialog").waitFor();
+          assert.deepEqual(await accessibilityViolations(page), [], "the add dialog");
+          await page.keyboard.press("Escape");
+          await page.getByRole("dialog").waitFor({ state: "detached" });
+
+          await page.getByRole("button", { name: `${chinese ? "编辑" : "Edit"} ${CLOCK.name}` }).click();
+          await page.getByRole("dialog").waitFor();
+          await page.getByRole("textbox", { name: chinese ? "地址" : "Address" }).fill(AQUARIUM.uri);
+          assert.deepEqual(await accessibilityViolations(page), [], "the edit dialog, saying the address is listed");
+          await page.keyboard.press("Escape");
+          await page.getByRole("dialog").waitFor({ state: "detached" });
+
+          await page.getByRole("tab", { name: chinese ? "轮播" : "Rotation" }).click();
+          await page.getByRole("listitem").first().waitFor();
+          assert.deepEqual(await accessibilityViolations(page), [], "the rotation");
         } finally {
           await context.close();
         }

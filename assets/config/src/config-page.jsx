@@ -1,30 +1,15 @@
-import { useLayoutEffect, useRef, useState } from "react";
-import {
-  Button,
-  Dialog,
-  DialogActions,
-  DialogBody,
-  DialogContent,
-  DialogSurface,
-  DialogTitle,
-  DialogTrigger,
-  FluentProvider,
-  Input,
-  List,
-  ListItem,
-  Tab,
-  TabList,
-  Text,
-  mergeClasses,
-} from "@fluentui/react-components";
-import { DeleteFilled, DeleteRegular, bundleIcon } from "@fluentui/react-icons";
-import { emptyRotation, rotationText, withoutSource } from "./rotation.js";
+import { useEffect, useLayoutEffect, useRef, useState } from "react";
+import { Button, FluentProvider, List, Tab, TabList } from "@fluentui/react-components";
+import { AddDialog } from "./add-dialog.jsx";
+import { EditDialog } from "./edit-dialog.jsx";
+import { PreviewPane } from "./preview-pane.jsx";
+import { emptyRotation, followSource, rotationText, withoutSource } from "./rotation.js";
 import { RotationView } from "./rotation-view.jsx";
+import { SourceRow } from "./source-row.jsx";
 import { chooseLanguage } from "./strings.js";
 import { chooseTheme } from "./theme.js";
+import { createTypeAhead } from "./type-ahead.js";
 import { useStyles } from "./styles.js";
-
-const DeleteIcon = bundleIcon(DeleteFilled, DeleteRegular);
 
 // React keys from the uri, made unique: lists may hold one uri twice, and a
 // repeated key leaves a removed entry drawn on screen.
@@ -37,10 +22,15 @@ function withKeys(sources, list) {
   });
 }
 
-// The whole configuration page: the list of sources and, under a second tab,
-// the rotation. The window answers ready() by calling window.loadConfig with
-// the configuration, then window.loadRotation with the rotation; until the
-// configuration comes nothing is drawn.
+// Until the window tells (loadDesktop): no home folder known, and a screen of
+// the usual proportions.
+const unknownDesktop = { home: "", screen: { width: 1920, height: 1080 } };
+
+// The whole configuration page: the list of sources beside a live preview
+// and, under a second tab, the rotation. The window answers ready() by
+// calling window.loadConfig with the configuration, window.loadRotation with
+// the rotation and window.loadDesktop with the home folder and the primary
+// monitor's size; until the configuration comes nothing is drawn.
 export function ConfigPage() {
   const [language] = useState(() => chooseLanguage(navigator.language));
   const [theme] = useState(() => chooseTheme(window));
@@ -49,9 +39,17 @@ export function ConfigPage() {
 
   const [config, setConfig] = useState(null);
   const [selectedUri, setSelectedUri] = useState("");
-  const [newSourceText, setNewSourceText] = useState("");
   const [rotation, setRotation] = useState(emptyRotation);
+  const [desktop, setDesktop] = useState(unknownDesktop);
   const [tab, setTab] = useState("sources");
+  const [notice, setNotice] = useState("");
+  const [addOpen, setAddOpen] = useState(false);
+  const [editing, setEditing] = useState(null); // index into custom_sources
+  const [focusedPage, setFocusedPage] = useState(null); // index into rotation.pages
+  const [playing, setPlaying] = useState(false);
+  const typeAhead = useRef(createTypeAhead());
+  const list = useRef(null);
+  const dialogOpen = addOpen || editing !== null;
 
   // Strict mode runs effects twice; the window must hear ready and setTitle once.
   // A layout effect runs as the first render is committed, not after the
@@ -70,13 +68,50 @@ export function ConfigPage() {
       console.log("loadRotation", `${stored.pages.length} pages`);
       setRotation(stored);
     };
+    window.loadDesktop = (told) => setDesktop({ ...unknownDesktop, ...told });
+    // Why the pane shows the default saver in place of the page ("" when it
+    // shows the page).
+    window.previewNotice = (reason) => setNotice(String(reason ?? ""));
     if (announced.current) return;
     announced.current = true;
     window.ready?.();
     window.setTitle?.(strings.title);
   }, [strings.title]);
 
+  // The keys that work anywhere in the window. What a dialog does with a key
+  // comes first: a dialog open as the key went down takes it.
+  const keys = useRef({});
+  useEffect(() => {
+    let dialogAtKeyDown = false;
+    const capture = () => {
+      dialogAtKeyDown = keys.current.dialogOpen;
+    };
+    const handle = (event) => {
+      const { preview, save, cancel } = keys.current;
+      if (!preview) return;
+      const letter = event.key.toLowerCase();
+      if (event.altKey && !event.ctrlKey && !event.metaKey && (event.code === "KeyP" || letter === "p")) {
+        event.preventDefault();
+        preview();
+      } else if (event.ctrlKey && !event.altKey && !event.metaKey && (event.code === "KeyS" || letter === "s")) {
+        event.preventDefault();
+        if (!dialogAtKeyDown) save();
+      } else if (event.key === "Escape" && !event.defaultPrevented && !dialogAtKeyDown) {
+        cancel();
+      }
+    };
+    window.addEventListener("keydown", capture, true);
+    window.addEventListener("keydown", handle);
+    return () => {
+      window.removeEventListener("keydown", capture, true);
+      window.removeEventListener("keydown", handle);
+    };
+  }, []);
+
   if (config === null) return null;
+
+  const sources = [...config.builtin_sources, ...config.custom_sources];
+  const builtinCount = config.builtin_sources.length;
 
   const select = (_event, data) => {
     const [value] = data.selectedItems;
@@ -85,28 +120,38 @@ export function ConfigPage() {
     if (value !== undefined) setSelectedUri(String(value));
   };
 
-  const remove = (event, uri) => {
-    // The entry underneath must not take this click as a selection.
-    event.stopPropagation();
+  const remove = (uri) => {
     setConfig((current) => ({
       ...current,
       custom_sources: current.custom_sources.filter((source) => source.uri !== uri),
     }));
     if (selectedUri === uri) setSelectedUri("");
-    const remaining = [...config.builtin_sources, ...config.custom_sources.filter((source) => source.uri !== uri)];
+    const remaining = sources.filter((source) => source.uri !== uri);
     setRotation((current) => withoutSource(current, uri, remaining));
   };
 
-  const add = () => {
-    if (newSourceText === "") return;
-    const source = { name: newSourceText, uri: newSourceText };
+  const add = (text) => {
+    const source = { name: text, uri: text };
     setConfig((current) => ({ ...current, custom_sources: [...current.custom_sources, source] }));
-    setNewSourceText("");
+  };
+
+  // The edited entry keeps its place, and its selection; the rotation's
+  // pages of its old address follow it.
+  const saveEdit = (index, edited) => {
+    const old = config.custom_sources[index];
+    const others = sources.filter((_source, at) => at !== builtinCount + index);
+    setConfig((current) => ({
+      ...current,
+      custom_sources: current.custom_sources.map((source, at) => (at === index ? { ...source, ...edited } : source)),
+    }));
+    if (selectedUri === old.uri) setSelectedUri(edited.uri);
+    setRotation((current) => followSource(current, old.uri, edited.uri, others));
+    setEditing(null);
   };
 
   const chooseFile = async () => {
     const path = await window.choose();
-    if (typeof path === "string" && path !== "") setNewSourceText(path);
+    return typeof path === "string" ? path : "";
   };
 
   const save = async () => {
@@ -119,77 +164,127 @@ export function ConfigPage() {
     if (rotationReply === "success") window.quit();
   };
 
-  const item = (source, key, removable) => (
-    <ListItem
-      key={key}
-      value={source.uri}
-      className={mergeClasses(styles.listItem, source.uri === selectedUri && styles.listItemSelected)}
+  // The unsaved choice full screen, as "/s" would show it: the selected
+  // entry, or on the rotation's tab the rotation. The window answers once
+  // input has ended it; the focus goes back where it was.
+  const preview = async () => {
+    const focused = document.activeElement;
+    const shown = tab === "rotation" ? rotation : { ...rotation, enabled: false };
+    await window.preview?.(selectedUri, rotationText(shown));
+    if (focused instanceof HTMLElement && focused.isConnected) focused.focus();
+  };
+  keys.current = { preview, save, cancel: () => window.quit(), dialogOpen };
+
+  // Type-ahead, Delete and F2 on a focused entry of the list.
+  const rowKeyDown = (event, index) => {
+    if (event.target !== event.currentTarget) return; // a button inside the entry
+    const custom = index >= builtinCount;
+    if (event.key === "Delete" && custom) {
+      event.preventDefault();
+      const next = Math.min(index, sources.length - 2);
+      remove(sources[index].uri);
+      // The focus stays in the list, on the entry that took this one's place.
+      requestAnimationFrame(() => list.current?.querySelector(`[data-row="${next}"]`)?.focus());
+    } else if (event.key === "F2" && custom) {
+      event.preventDefault();
+      setEditing(index - builtinCount);
+    } else if (
+      event.key.length === 1 &&
+      !event.ctrlKey &&
+      !event.altKey &&
+      !event.metaKey &&
+      (event.key !== " " || typeAhead.current.active())
+    ) {
+      event.preventDefault();
+      const found = typeAhead.current.next(
+        event.key,
+        sources.map((source) => source.name),
+        index,
+      );
+      if (found >= 0) list.current?.querySelector(`[data-row="${found}"]`)?.focus();
+    }
+  };
+
+  const paneRequest = () => {
+    if (tab !== "rotation") return { uri: selectedUri, zoom: 100 };
+    if (playing) return { rotation: rotationText({ ...rotation, enabled: true }) };
+    const page = focusedPage === null ? undefined : rotation.pages[focusedPage];
+    return page ? { uri: page.uri, zoom: page.zoom } : { uri: selectedUri, zoom: 100 };
+  };
+  const pane = (classNames, controls) => (
+    <PreviewPane
+      request={paneRequest()}
+      hidden={dialogOpen}
+      screen={desktop.screen}
+      notice={notice}
+      strings={strings}
+      {...classNames}
     >
-      <Text role="gridcell" className={styles.listItemText}>{source.name}</Text>
-      {removable && (
-        <div role="gridcell" className={styles.buttonWrapper}>
-          <Button
-            size="small"
-            icon={<DeleteIcon />}
-            aria-label={`${strings.remove} ${source.name}`}
-            onClick={(event) => remove(event, source.uri)}
-          />
-        </div>
-      )}
-    </ListItem>
+      {controls}
+    </PreviewPane>
   );
 
   const sourceList = (
-    <List
-      className={styles.list}
-      selectionMode="single"
-      navigationMode="composite"
-      selectedItems={[selectedUri]}
-      onSelectionChange={select}
-    >
-      {withKeys(config.builtin_sources, "builtin").map(([source, key]) => item(source, key, false))}
-      {withKeys(config.custom_sources, "custom").map(([source, key]) => item(source, key, true))}
-    </List>
+    <div className={styles.sourcesView}>
+      <List
+        ref={list}
+        className={styles.list}
+        selectionMode="single"
+        navigationMode="composite"
+        selectedItems={[selectedUri]}
+        onSelectionChange={select}
+      >
+        {withKeys(sources, "source").map(([source, key], index) => (
+          <SourceRow
+            key={key}
+            source={source}
+            index={index}
+            custom={index >= builtinCount}
+            selected={source.uri === selectedUri}
+            home={desktop.home}
+            strings={strings}
+            onEdit={() => setEditing(index - builtinCount)}
+            onRemove={() => remove(source.uri)}
+            onKeyDown={rowKeyDown}
+          />
+        ))}
+      </List>
+      {pane({ className: styles.sourcesPane })}
+    </div>
   );
 
-  const addDialog = (
-    <Dialog onOpenChange={() => setNewSourceText("")}>
-      <DialogTrigger disableButtonEnhancement>
-        <Button>{strings.add_custom_screen_saver}</Button>
-      </DialogTrigger>
-      <DialogSurface>
-        <DialogBody>
-          <DialogTitle>{strings.add_custom_screen_saver}</DialogTitle>
-          <DialogContent>
-            <div className={styles.inputGroup}>
-              <Input
-                className={styles.input}
-                placeholder={strings.uri_placeholder}
-                value={newSourceText}
-                onChange={(_event, data) => setNewSourceText(data.value)}
-              />
-              <Button onClick={chooseFile}>{strings.choose_file}</Button>
-            </div>
-          </DialogContent>
-          <DialogActions>
-            <DialogTrigger disableButtonEnhancement>
-              <Button appearance="secondary">{strings.cancel}</Button>
-            </DialogTrigger>
-            <DialogTrigger disableButtonEnhancement>
-              <Button appearance="primary" onClick={add}>
-                {strings.add}
-              </Button>
-            </DialogTrigger>
-          </DialogActions>
-        </DialogBody>
-      </DialogSurface>
-    </Dialog>
+  const editDialog = editing !== null && config.custom_sources[editing] !== undefined && (
+    <EditDialog
+      source={config.custom_sources[editing]}
+      others={sources.filter((_source, at) => at !== builtinCount + editing)}
+      strings={strings}
+      chooseFile={chooseFile}
+      onSave={(edited) => saveEdit(editing, edited)}
+      onClose={() => setEditing(null)}
+    />
+  );
+
+  const playControl = (
+    <Button
+      className={styles.playButton}
+      disabled={rotation.pages.length === 0}
+      onClick={() => setPlaying((now) => !now)}
+    >
+      {playing ? strings.stop : strings.play}
+    </Button>
   );
 
   return (
     <FluentProvider theme={theme}>
-      <div className={styles.container}>
-        <TabList selectedValue={tab} onTabSelect={(_event, data) => setTab(data.value)}>
+      <main className={styles.container}>
+        <h1 className={styles.visuallyHidden}>{strings.title}</h1>
+        <TabList
+          selectedValue={tab}
+          onTabSelect={(_event, data) => {
+            setTab(data.value);
+            setPlaying(false);
+          }}
+        >
           <Tab value="sources">{strings.tab_sources}</Tab>
           <Tab value="rotation">{strings.tab_rotation}</Tab>
         </TabList>
@@ -199,18 +294,32 @@ export function ConfigPage() {
           <RotationView
             rotation={rotation}
             setRotation={setRotation}
-            sources={[...config.builtin_sources, ...config.custom_sources]}
+            sources={sources}
             strings={strings}
+            pane={pane(
+              { className: styles.rotationPane, boxClassName: styles.rotationPaneBox, lineClassName: styles.rotationPaneLine },
+              playControl,
+            )}
+            onFocusPage={(index) => {
+              setFocusedPage(index);
+              setPlaying(false);
+            }}
           />
         )}
         <div className={styles.footer}>
-          {tab === "sources" && addDialog}
+          <Button className={styles.previewButton} onClick={preview}>
+            {strings.preview}
+          </Button>
+          {tab === "sources" && (
+            <AddDialog strings={strings} chooseFile={chooseFile} onAdd={add} onOpenChange={setAddOpen} />
+          )}
           <Button onClick={() => window.quit()}>{strings.cancel}</Button>
           <Button appearance="primary" onClick={save}>
             {strings.save}
           </Button>
         </div>
-      </div>
+        {editDialog}
+      </main>
     </FluentProvider>
   );
 }

@@ -32,6 +32,10 @@ export function startPage({ language = "en-US", matchMedia, calls = {} } = {}) {
     save: vi.fn(async () => "success"),
     saveRotation: vi.fn(async () => "success"),
     quit: vi.fn(),
+    placePreview: vi.fn(),
+    previewPage: vi.fn(),
+    previewRotation: vi.fn(),
+    preview: vi.fn(async () => "ended"),
     ...calls,
   };
   Object.assign(window, bridge);
@@ -56,10 +60,11 @@ export function loadRotation(rotation) {
 // these helpers look at what is drawn, so they include hidden elements.
 export const button = (name) => screen.getByRole("button", { name, hidden: true });
 export const rows = () => screen.queryAllByRole("row", { hidden: true });
-export const rowNames = () => rows().map((row) => within(row).getAllByRole("gridcell", { hidden: true })[0].textContent);
+const nameOf = (row) => row.querySelector("[data-name]").textContent;
+export const rowNames = () => rows().map(nameOf);
 export const selectedRows = () =>
   rows()
     .filter((row) => row.getAttribute("aria-selected") === "true")
-    .map((row) => row.textContent);
-export const rowOf = (name) => rows().find((row) => within(row).getAllByRole("gridcell", { hidden: true })[0].textContent === name);
+    .map(nameOf);
+export const rowOf = (name) => rows().find((row) => nameOf(row) === name);
 export const lastSaved = (bridge) => bridge.save.mock.calls.at(-1)[0];

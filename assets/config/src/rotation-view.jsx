@@ -41,8 +41,9 @@ const DownIcon = bundleIcon(ArrowDownFilled, ArrowDownRegular);
 const spun = (data) => data.value ?? data.displayValue;
 
 // The rotation's view: on or off, its order and monitors, its pages with
-// their times and zoom, and a way to add any source of the list.
-export function RotationView({ rotation, setRotation, sources, strings }) {
+// their times and zoom, and a way to add any source of the list; beside the
+// settings the preview `pane`, told of the page whose row has the focus.
+export function RotationView({ rotation, setRotation, sources, strings, pane, onFocusPage }) {
   const styles = useStyles();
   const id = useId();
   const [toAdd, setToAdd] = useState("");
@@ -54,7 +55,13 @@ export function RotationView({ rotation, setRotation, sources, strings }) {
     const name = pageName(page.uri, sources);
     const stays = page.seconds === 0;
     return (
-      <div role="listitem" aria-label={name} key={`${index}:${page.uri}`} className={styles.rotationRow}>
+      <div
+        role="listitem"
+        aria-label={name}
+        key={`${index}:${page.uri}`}
+        className={styles.rotationRow}
+        onFocus={() => onFocusPage?.(index)}
+      >
         <Text className={styles.rotationName} title={page.uri}>
           {name}
         </Text>
@@ -159,6 +166,7 @@ export function RotationView({ rotation, setRotation, sources, strings }) {
           {strings.add_page}
         </Button>
       </div>
+      {pane}
       <div className={styles.rotationHeader} aria-hidden="true">
         <Text className={styles.rotationName}>{strings.page}</Text>
         <Text>{strings.seconds}</Text>

@@ -64,3 +64,11 @@ export function withoutSource(rotation, uri, remainingSources) {
 export function pageName(uri, sources) {
   return sources.find((source) => source.uri === uri)?.name ?? uri;
 }
+
+// An entry's address changed from `from` to `to`: the pages that showed it
+// follow, unless another entry of the list still holds the old address
+// (they may be that one's).
+export function followSource(rotation, from, to, remainingSources) {
+  if (from === to || remainingSources.some((source) => source.uri === from)) return rotation;
+  return { ...rotation, pages: rotation.pages.map((page) => (page.uri === from ? { ...page, uri: to } : page)) };
+}

@@ -10,9 +10,36 @@ export const useStyles = makeStyles({
     boxSizing: "border-box",
     gap: "8px",
   },
+  // The list tab: the list left, the live preview right.
+  sourcesView: {
+    flexGrow: 1,
+    minHeight: 0,
+    display: "flex",
+    gap: "20px",
+  },
   list: {
     flexGrow: 1,
+    minWidth: 0,
     overflow: "auto",
+  },
+  sourcesPane: {
+    flexShrink: 0,
+    width: "min(400px, 46%)",
+    display: "flex",
+    flexDirection: "column",
+    gap: "6px",
+  },
+  // The page shows over this box, drawn by the window; until the page is
+  // ready it is black, as the screen saver's screen is.
+  previewBox: {
+    width: "100%",
+    backgroundColor: "black",
+    borderRadius: tokens.borderRadiusMedium,
+    outline: `1px solid ${tokens.colorNeutralStroke1}`,
+  },
+  previewNotice: {
+    color: tokens.colorNeutralForeground3,
+    minHeight: tokens.lineHeightBase200,
   },
   listItem: {
     display: "flex",
@@ -27,8 +54,48 @@ export const useStyles = makeStyles({
   },
   listItemText: {
     width: "100%",
+    minWidth: 0,
+    display: "flex",
+    flexDirection: "column",
+  },
+  sourceName: {
     overflow: "hidden",
     textOverflow: "ellipsis",
+    whiteSpace: "nowrap",
+  },
+  // The address on its second line, cut in the middle: the head gives way
+  // before the tail.
+  sourceAddress: {
+    display: "flex",
+    minWidth: 0,
+    whiteSpace: "nowrap",
+    color: tokens.colorNeutralForeground3,
+  },
+  addressHead: {
+    flexShrink: 1,
+    minWidth: 0,
+    overflow: "hidden",
+    textOverflow: "ellipsis",
+  },
+  addressTail: {
+    flexShrink: 0,
+    maxWidth: "60%",
+    overflow: "hidden",
+  },
+  hidden: {
+    display: "none",
+  },
+  addressTooltip: {
+    pointerEvents: "none",
+    overflowWrap: "anywhere",
+  },
+  // Read by assistive technology, not drawn.
+  visuallyHidden: {
+    position: "absolute",
+    width: "1px",
+    height: "1px",
+    overflow: "hidden",
+    clip: "rect(0 0 0 0)",
     whiteSpace: "nowrap",
   },
   listItemSelected: {
@@ -39,6 +106,8 @@ export const useStyles = makeStyles({
   },
   buttonWrapper: {
     alignSelf: "center",
+    display: "flex",
+    gap: "4px",
   },
   inputGroup: {
     display: "flex",
@@ -54,6 +123,20 @@ export const useStyles = makeStyles({
     justifyContent: "flex-end",
     gap: "10px",
   },
+  // First in the footer, at its left; the others stay at its right.
+  previewButton: {
+    marginRight: "auto",
+  },
+  editFields: {
+    display: "flex",
+    flexDirection: "column",
+    gap: "12px",
+    paddingBottom: "16px",
+  },
+  editAddress: {
+    display: "flex",
+    gap: "8px",
+  },
   // The views under the tabs take the height the footer leaves.
   view: {
     flexGrow: 1,
@@ -61,12 +144,40 @@ export const useStyles = makeStyles({
     display: "flex",
     flexDirection: "column",
   },
+  // The settings in the first column's four rows, the preview beside them
+  // as tall as the four; Play and the preview's line in the fourth; the
+  // pages' header and list below, across both.
   rotation: {
     flexGrow: 1,
     minHeight: 0,
+    display: "grid",
+    gridTemplateColumns: "minmax(0, 1fr) auto",
+    gridTemplateRows: "repeat(4, 32px) auto minmax(0, 1fr)",
+    alignItems: "center",
+    columnGap: "20px",
+    rowGap: "8px",
+  },
+  // Its children stand in the rotation's grid themselves.
+  rotationPane: {
+    display: "contents",
+  },
+  rotationPaneBox: {
+    gridColumn: "2",
+    gridRow: "1 / span 4",
+    alignSelf: "start",
+    width: "auto",
+    height: "152px",
+  },
+  rotationPaneLine: {
+    gridColumn: "1",
+    gridRow: "4",
     display: "flex",
-    flexDirection: "column",
-    gap: "8px",
+    alignItems: "center",
+    gap: "12px",
+    minWidth: 0,
+  },
+  playButton: {
+    flexShrink: 0,
   },
   rotationChoices: {
     display: "flex",
@@ -78,6 +189,9 @@ export const useStyles = makeStyles({
     minWidth: 0,
   },
   rotationList: {
+    gridColumn: "1 / -1",
+    alignSelf: "stretch",
+    minHeight: 0,
     flexGrow: 1,
     overflow: "auto",
     display: "flex",
@@ -87,6 +201,7 @@ export const useStyles = makeStyles({
   // The header and every page's row share their columns: the name takes what
   // the controls leave, cut to one line.
   rotationHeader: {
+    gridColumn: "1 / -1",
     display: "grid",
     gridTemplateColumns: "minmax(0, 1fr) 96px 84px 80px 88px",
     alignItems: "center",

@@ -86,8 +86,8 @@ class ConfigWindowChooserTest : public ConfigWindowTest {
   // Opens the add dialog and gives its "Add" button.
   Box open_add_dialog() {
     const std::vector<Box> buttons = footer_buttons();
-    EXPECT_EQ(buttons.size(), 3U);
-    click(buttons.at(0));
+    EXPECT_EQ(buttons.size(), 4U);
+    click(buttons.at(1));
     rest_pointer();
     std::optional<Box> add;
     const bool open = wait_until([&] {
@@ -104,7 +104,10 @@ class ConfigWindowChooserTest : public ConfigWindowTest {
     const auto found = x->wait_for_window([pid](const WindowInfo& info) {
       return info.pid == pid && info.viewable && info.title == kChooserTitle;
     });
-    if (!found) throw std::runtime_error("no file dialog\n" + program_log());
+    if (!found) {
+      save_png(shot(), "config-window-no-file-dialog");
+      throw std::runtime_error("no file dialog\n" + program_log());
+    }
     return *found;
   }
 };
@@ -183,7 +186,7 @@ TEST_F(ConfigWindowChooserTest, AFileChosenInTheDialogIsAddedUnderItsExactPath) 
         << "no entry was added\n"
         << program_log();
     if (item.file_name == nullptr) {
-      click(footer_buttons().at(2));
+      click(footer_buttons().at(3));
       ASSERT_EQ(program->wait_for_exit(), exited_with(0)) << program_log();
       EXPECT_EQ(read_config(), one_source_file(item.typed, ""));
       continue;
@@ -192,7 +195,7 @@ TEST_F(ConfigWindowChooserTest, AFileChosenInTheDialogIsAddedUnderItsExactPath) 
     // A chosen page is selected, saved and shown by the screen saver.
     click_row(1);
     ASSERT_TRUE(wait_for_selected_row(1)) << program_log();
-    click(footer_buttons().at(2));
+    click(footer_buttons().at(3));
     ASSERT_EQ(program->wait_for_exit(), exited_with(0)) << program_log();
     const std::string entry = folder.path().string() + "/" + item.json_file_name;
     EXPECT_EQ(read_config(), one_source_file(entry, entry));

@@ -22,8 +22,12 @@ inline constexpr int kRotationTabXChinese = 98;
 inline constexpr int kTabsY = 42;
 // The middle of the row that adds a page, and of the rotation's first two
 // pages.
-inline constexpr int kAddRowY = 172;
-inline constexpr int kPageRowsY[] = {244, 288};
+inline constexpr int kAddRowY = 168;
+// The right edge of the list, and of the rotation's settings: the preview
+// stands right of them.
+inline constexpr int kListRight = 470;
+inline constexpr int kAddButtonRight = 617;  // "Add to rotation", left of the preview
+inline constexpr int kPageRowsY[] = {280, 324};
 
 struct Look {
   const char* name;
@@ -74,7 +78,7 @@ class ConfigWindowLookTest : public ConfigWindowTest {
     Image image;
   };
   Hovered hover_row(int row) {
-    return hover_box(24, row_center_y(row), 400, row_center_y(row) - 16,
+    return hover_box(24, row_center_y(row), 300, row_center_y(row) - 20,
                      "entry " + std::to_string(row));
   }
 
@@ -82,27 +86,36 @@ class ConfigWindowLookTest : public ConfigWindowTest {
   // taken at (sample_x, sample_y) once it differs from the page's.
   Hovered hover_box(int pointer_x, int y, int sample_x, int sample_y, const std::string& what) {
     x->move_pointer_to(window.root_x + pointer_x, window.root_y + y);
+    // Settled where the box is: the preview beside it moves on.
+    const auto band = [&] {
+      return capture(*x, window.root_x, window.root_y + y - 30, kListRight, 60);
+    };
     Image image = shot();
+    Image seen = band();
     const bool settled = wait_until([&] {
       pause_for(milliseconds{100});
-      Image now = shot();
-      const bool same = now == image;
-      image = std::move(now);
+      Image now = band();
+      const bool same = now == seen;
+      seen = std::move(now);
+      image = shot();
       return same && image.pixel(sample_x, sample_y) != page_colour(image);
     });
-    if (!settled) throw std::runtime_error(what + " never showed hovered");
-    const Box around{0, y - 30, window.width, 60};
+    if (!settled) {
+      save_png(image, "config-window-not-hovered");
+      throw std::runtime_error(what + " never showed hovered");
+    }
+    const Box around{0, y - 30, kListRight, 60};
     const auto box = largest_patch(image, image.pixel(sample_x, sample_y), 2, around);
     if (!box) throw std::runtime_error("no box for " + what);
     return {*box, std::move(image)};
   }
 
-  // Opens the rotation's view: the footer keeps only Cancel and Save.
+  // Opens the rotation's view: the footer keeps Preview, Cancel and Save.
   void open_rotation_view(const Look& look) {
     rest_pointer();
     click(look.chinese ? kRotationTabXChinese : kRotationTabX, kTabsY);
     rest_pointer();
-    if (!wait_until([&] { return footer_buttons().size() == 2; })) {
+    if (!wait_until([&] { return footer_buttons().size() == 3; })) {
       throw std::runtime_error("the rotation view never showed\n" + program_log());
     }
   }

@@ -59,6 +59,13 @@ TEST_F(ConfigWindowLookTest, FollowsTheLocaleAndTheThemePreference) {
         x->wait_for_info(window.id, [&](const WindowInfo& now) { return now.title == look.title; }))
         << "title " << x->info(window.id).value_or(WindowInfo{}).title;
 
+    // The preview shows its page (here the default saver, in place of an
+    // address that cannot be loaded).
+    const Box pane{484, 72, 396, 200};
+    EXPECT_TRUE(wait_until([&] {
+      return pixels_unlike(shot(), pane, Rgb{0, 0, 0}, 60) > 20;
+    })) << "the preview stays black\n"
+        << program_log();
     pause_for(milliseconds{500});  // the last frame of the buttons' transitions
     const Image image = shot();
     save_png(image, std::string("config-window-") + look.name);
@@ -102,11 +109,11 @@ void expect_label_in_the_middle(const Image& image, const Box& button) {
   EXPECT_LE(std::abs(half_pixels_below_middle(button, *ink)), 1) << where(button, *ink);
 }
 
-// The bordered button whose right edge stands at the right padding, around
-// the row y: its top and bottom borders found along a column inside its
-// right padding, its left border along its top border.
-std::optional<Box> rightmost_button_around(const Image& image, int y, Rgb page) {
-  const int column = image.width - 20 - 8;
+// The bordered button whose right edge stands at `right`, around the row y:
+// its top and bottom borders found along a column inside its right padding,
+// its left border along its top border.
+std::optional<Box> button_ending_at(const Image& image, int right, int y, Rgb page) {
+  const int column = right - 8;
   int top = y;
   int bottom = y;
   while (top > 0 && is_near(image.pixel(column, top), page, 24)) --top;
@@ -121,12 +128,12 @@ TEST_F(ConfigWindowLookTest, TextSitsInTheMiddleOfItsButtonsAndEntries) {
   ASSERT_TRUE(locale_ready_) << "localedef could not build zh_CN.UTF-8 (Debian: locales)";
   write_config(fixture("two-sources.json"));
   home_.write(std::filesystem::path("velune") / "rotation.json", fixture("rotation-built.json"));
-  const char* const labels[] = {"add", "cancel", "save"};
+  const char* const labels[] = {"preview", "add", "cancel", "save"};
   for (const Look& look : kLooks) {
     SCOPED_TRACE(look.name);
     open_in(look);
     const std::vector<Box> buttons = footer_buttons();
-    ASSERT_EQ(buttons.size(), 3U) << program_log();
+    ASSERT_EQ(buttons.size(), 4U) << program_log();
     pause_for(milliseconds{500});  // the last frame of the buttons' transitions
     const Image image = shot();
     for (std::size_t i = 0; i < buttons.size(); ++i) {
@@ -136,27 +143,30 @@ TEST_F(ConfigWindowLookTest, TextSitsInTheMiddleOfItsButtonsAndEntries) {
     for (int row = 0; row < 3; ++row) {
       SCOPED_TRACE("entry " + std::to_string(row));
       const auto [entry, image_of_entry] = hover_row(row);
-      // Between the check box and the remove button.
-      const Box text{56, entry.y + 1, window.width - 60 - 56, entry.height - 2};
+      // The name and the address under it, between the check box and the
+      // entry's buttons.
+      const Box text{56, entry.y + 1, 400 - 56, entry.height - 2};
       const Rgb background = row_background(image_of_entry, row);
       const auto ink = box_unlike(image_of_entry, text, background, kInkTolerance);
       ASSERT_TRUE(ink) << "no name";
-      EXPECT_LE(std::abs(half_pixels_below_middle(entry, *ink)), 1) << where(entry, *ink);
+      // Two lines of two sizes, whose glyphs (an address's brackets and
+      // commas) reach lower or not: their ink within two pixels of the middle.
+      EXPECT_LE(std::abs(half_pixels_below_middle(entry, *ink)), 4) << where(entry, *ink);
     }
 
     // The rotation's view: its footer, its add button, its pages' names.
     open_rotation_view(look);
     const std::vector<Box> footer = footer_buttons();
-    ASSERT_EQ(footer.size(), 2U) << program_log();
+    ASSERT_EQ(footer.size(), 3U) << program_log();
     pause_for(milliseconds{500});
     const Image rotation = shot();
     for (std::size_t i = 0; i < footer.size(); ++i) {
-      SCOPED_TRACE(labels[i + 1]);
+      SCOPED_TRACE(i == 0 ? labels[0] : labels[i + 1]);
       expect_label_in_the_middle(rotation, footer[i]);
     }
     {
       SCOPED_TRACE("add to rotation");
-      const auto add = rightmost_button_around(rotation, kAddRowY, page_colour(rotation));
+      const auto add = button_ending_at(rotation, kAddButtonRight, kAddRowY, page_colour(rotation));
       ASSERT_TRUE(add) << "no add button";
       EXPECT_GT(add->width, 60);
       expect_label_in_the_middle(rotation, *add);

@@ -13,7 +13,7 @@ namespace {
 
 // The rotation's switch, under the tabs.
 constexpr int kSwitchX = 48;
-constexpr int kSwitchY = 90;
+constexpr int kSwitchY = 88;
 
 class ConfigWindowRotationTest : public ConfigWindowLookTest {
  protected:
@@ -61,9 +61,10 @@ TEST_F(ConfigWindowRotationTest, ARotationBuiltWithTheKeyboardIsSavedBesideTheCo
     keys({"Tab", "Tab", "Down", "Tab", "Down", "Tab", "space"});
     shift_tab();
     keys({"Down", "Tab", "space"});
-    // Through the first page's time (its text selected as the focus comes),
-    // past "Stays" to its zoom; then to the second page's "Stays".
-    keys({"Tab"});
+    // Past the preview's Play, through the first page's time (its text
+    // selected as the focus comes), past "Stays" to its zoom; then to the
+    // second page's "Stays".
+    keys({"Tab", "Tab"});
     type("300");
     keys({"Tab", "Tab"});
     type("150");
@@ -71,7 +72,7 @@ TEST_F(ConfigWindowRotationTest, ARotationBuiltWithTheKeyboardIsSavedBesideTheCo
     // The page takes keys in order but may lag behind them: the last one
     // ticks the second page's "Stays", whose box turns blue.
     rest_pointer();
-    const Box second_stays{340, kPageRowsY[1] - 12, 40, 24};
+    const Box second_stays{600, kPageRowsY[1] - 12, 40, 24};
     const bool ticked = wait_until([&] { return largest_patch(shot(), primary, 8, second_stays); });
     save_png(shot(), std::string("config-window-rotation-built-") + look.name);
     EXPECT_TRUE(ticked) << "the second page's Stays never showed ticked";
@@ -102,8 +103,8 @@ TEST_F(ConfigWindowRotationTest, TheStoredRotationShowsAndCancelWritesNeitherFil
         << "no page at " << row_y;
   }
   const std::vector<Box> buttons = footer_buttons();
-  ASSERT_EQ(buttons.size(), 2U) << "Cancel and Save and close";
-  click(buttons[0]);
+  ASSERT_EQ(buttons.size(), 3U) << "Preview, Cancel and Save and close";
+  click(buttons[1]);
   EXPECT_EQ(program->wait_for_exit(), exited_with(0)) << program_log();
   EXPECT_EQ(read_config(), fixture("two-sources.json"));
   EXPECT_EQ(read_text_file(rotation_path()), fixture("rotation-built.json"));

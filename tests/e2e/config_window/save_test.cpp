@@ -53,8 +53,8 @@ TEST_F(ConfigWindowTest, ShowsTheStoredSourcesAndSavesANewSelectionThatTheScreen
   EXPECT_EQ(row_background(after, 0), kPageWhite);
 
   const std::vector<Box> buttons = footer_buttons();
-  ASSERT_EQ(buttons.size(), 3U);
-  click(buttons[2]);  // "Save and close"
+  ASSERT_EQ(buttons.size(), 4U);
+  click(buttons[3]);  // "Save and close"
   ASSERT_EQ(program->wait_for_exit(), exited_with(0)) << program_log();
   EXPECT_EQ(read_config(), fixture(kTwoSourcesTealSelected));
   // With no rotation stored, the empty one is written beside it.
@@ -83,8 +83,8 @@ TEST_F(ConfigWindowTest, CancelAndTheCloseButtonLeaveTheFileAsItWas) {
 
     if (item.through_cancel) {
       const std::vector<Box> buttons = footer_buttons();
-      ASSERT_EQ(buttons.size(), 3U);
-      click(buttons[1]);
+      ASSERT_EQ(buttons.size(), 4U);
+      click(buttons[2]);
     } else {
       x->request_close(window.id);
     }
@@ -117,8 +117,8 @@ TEST_F(ConfigWindowTest, ARefusedFileShowsTheDefaultsAndASaveKeepsItAsideAndWrit
     click_row(0);
     ASSERT_TRUE(wait_for_selected_row(0)) << program_log();
     const std::vector<Box> buttons = footer_buttons();
-    ASSERT_EQ(buttons.size(), 3U);
-    click(buttons[2]);
+    ASSERT_EQ(buttons.size(), 4U);
+    click(buttons[3]);
     EXPECT_EQ(program->wait_for_exit(), exited_with(0)) << program_log();
     EXPECT_EQ(read_config(), fixture("default-selected.json"));
 
@@ -183,8 +183,8 @@ TEST_F(ConfigWindowTest, ASaveOverAnythingButARegularFileFailsAndChangesNothing)
     click_row(0);
     ASSERT_TRUE(wait_for_selected_row(0)) << program_log();
     const std::vector<Box> buttons = footer_buttons();
-    ASSERT_EQ(buttons.size(), 3U);
-    click(buttons[2]);  // "Save and close"
+    ASSERT_EQ(buttons.size(), 4U);
+    click(buttons[3]);  // "Save and close"
     const std::string named =
         fs::is_symlink(config_path())
             ? config_path().string() + " (a link to " + item.thing.string() + ")"
@@ -234,7 +234,7 @@ TEST_F(ConfigWindowTest, TheKeyboardMovesThroughTheListAndSpaceSelects) {
   ASSERT_TRUE(moved) << program_log();
   EXPECT_EQ(row_background(shot(), 1), kPageWhite);
 
-  click(footer_buttons()[2]);
+  click(footer_buttons()[3]);
   EXPECT_EQ(program->wait_for_exit(), exited_with(0)) << program_log();
   EXPECT_EQ(read_config(), fixture(kTwoSourcesTealSelected));
 }

@@ -209,8 +209,8 @@ std::vector<Box> ConfigWindowTest::footer_buttons() {
 }
 
 Rgb ConfigWindowTest::row_background(const Image& image, int row) const {
-  // In the entry's padding, above its text: a long name reaches far right.
-  return image.pixel(400, row_center_y(row) - 16);
+  // In the entry's padding, above its name, left of its buttons.
+  return image.pixel(300, row_center_y(row) - 20);
 }
 
 bool ConfigWindowTest::row_has_text(const Image& image, int row) const {
@@ -219,7 +219,7 @@ bool ConfigWindowTest::row_has_text(const Image& image, int row) const {
 }
 
 bool ConfigWindowTest::row_has_remove_button(const Image& image, int row) const {
-  const Box button{window.width - 56, row_center_y(row) - 12, 32, 24};
+  const Box button{424, row_center_y(row) - 12, 40, 24};
   return pixels_unlike(image, button, row_background(image, row), 60) > 10;
 }
 

@@ -26,8 +26,8 @@
 namespace velune::e2e {
 
 inline constexpr const char* kConfigTitle = "Velune Configuration";
-inline constexpr int kConfigWidth = 640;
-inline constexpr int kConfigHeight = 480;
+inline constexpr int kConfigWidth = 900;
+inline constexpr int kConfigHeight = 560;
 
 // The web light theme's colours, as the X server shows them.
 inline constexpr Rgb kPageWhite{0xFF, 0xFF, 0xFF};
@@ -86,15 +86,16 @@ class ConfigWindowTest : public DisplayTest {
   // Waits until the page has drawn its footer and gives the save button
   // (found by its colour, `primary`).
   Box wait_for_page();
-  // The footer's three buttons: add, cancel, save (left to right), in
-  // either theme.
+  // The footer's buttons: preview, add, cancel, save (left to right; the
+  // rotation's tab has no add), in either theme.
   std::vector<Box> footer_buttons();
   // The page's own colour, in the container's padding left of the list.
   Rgb page_colour(const Image& image) const { return image.pixel(8, window.height / 2); }
 
-  // Entries of the list, from the top (0 is the first).
-  // Below the tabs (the first entry 92 pixels down), 40 pixels apart.
-  static int row_center_y(int row) { return 92 + 40 * row; }
+  // Entries of the list, from the top (0 is the first), each with its name
+  // and its address under it: below the tabs (the first entry 98 pixels
+  // down), 52 pixels apart; the list's right edge is 464 pixels in.
+  static int row_center_y(int row) { return 98 + 52 * row; }
   Rgb row_background(const Image& image, int row) const;
   bool row_has_text(const Image& image, int row) const;
   bool row_has_remove_button(const Image& image, int row) const;

@@ -27,7 +27,13 @@ std::vector<std::string> environment_for(const ProcessSpec& spec, const TempDir&
     }
   }
   const std::pair<const char*, const char*> private_folders[] = {
-      {"XDG_CONFIG_HOME", "config"}, {"XDG_CACHE_HOME", "cache"}, {"XDG_DATA_HOME", "data"}};
+      {"XDG_CONFIG_HOME", "config"},
+      {"XDG_CACHE_HOME", "cache"},
+      {"XDG_DATA_HOME", "data"},
+      {"XDG_STATE_HOME", "state"},
+      // An empty folder of system-wide defaults, so that this machine's own
+      // /etc/xdg/velune never reaches a test.
+      {"XDG_CONFIG_DIRS", "system-config"}};
   for (const auto& [variable, name] : private_folders) {
     const std::filesystem::path folder = dir.path() / "home" / name;
     std::filesystem::create_directories(folder);

@@ -4,7 +4,9 @@
 // be found again after it has died, see process_table.h), with standard
 // input from /dev/null and standard output and error captured in files.
 // Unless the ProcessSpec sets them, it gets private XDG_CONFIG_HOME,
-// XDG_CACHE_HOME and XDG_DATA_HOME folders, so no test touches a real home,
+// XDG_CACHE_HOME, XDG_DATA_HOME and XDG_STATE_HOME folders (config, cache,
+// data and state in its home()) and an empty XDG_CONFIG_DIRS folder, so no
+// test touches a real home or sees the machine's system-wide defaults,
 // NO_AT_BRIDGE=1, and DBUS_SESSION_BUS_ADDRESS=disabled: (else GLib, finding
 // no session bus, would launch one on the test display, where it and an
 // accessibility bus would live as long as the display).
@@ -67,6 +69,9 @@ class Process {
   pid_t session() const { return pid_; }
   // The folder XDG_CONFIG_HOME names for it.
   const std::filesystem::path& config_home() const { return config_home_; }
+  // The folder of its private XDG folders (each used unless the spec set
+  // its variable): config, cache, data, state.
+  std::filesystem::path home() const { return dir_.path() / "home"; }
 
   // What it wrote so far.
   std::string standard_output() const;

@@ -2,7 +2,9 @@
 // naming the installed Velune, as a user sets it up: -activate starts
 // Velune inside xscreensaver's own full-screen window, where its page shows;
 // -deactivate stops it (xscreensaver sends SIGTERM to its pid only), and
-// neither Velune nor its WebKit processes are left. The daemon refuses to
+// neither Velune nor its WebKit processes are left. While the daemon runs,
+// `velune --saver-host` says whether it starts Velune, and when, as its
+// ~/.xscreensaver has it. The daemon refuses to
 // start programs as root, so under root (CI) it runs as "nobody"; where no
 // other user may run anything (a chroot whose top folder is closed to them)
 // the test is skipped, saying why.
@@ -94,6 +96,22 @@ class XScreensaverTest : public SaverTest {
     return ProcessSpec{program, arguments, {}};
   }
 
+  // `velune --saver-host` of the installed program, as the daemon's user.
+  std::unique_ptr<Process> check_host() const {
+    auto check = std::make_unique<Process>(
+        as_saver_user({(shared.path() / "usr/bin/velune").string(), "--saver-host"}));
+    check->wait_for_exit(kShortTimeout);
+    return check;
+  }
+
+  void write_settings(const std::string& mode, const std::string& programs) const {
+    shared.write("home/.xscreensaver", "timeout:\t0:30:00\nlock:\t\tFalse\nsplash:\t\tFalse\n" +
+                                           mode + "programs:\t\t\\\n" + programs + "\n");
+    if (geteuid() == 0) {
+      ASSERT_EQ(chown((home / ".xscreensaver").c_str(), user.pw_uid, user.pw_gid), 0);
+    }
+  }
+
   // xscreensaver-command with one switch; true when it succeeded.
   bool command(const std::string& name) const {
     Process run(as_saver_user({kCommand, name}));
@@ -142,6 +160,42 @@ TEST_F(XScreensaverTest, ActivateShowsVeluneInItsWindowAndDeactivateEndsIt) {
                                                << describe_running(processes) << '\n'
                                                << daemon_log();
   EXPECT_FALSE(x->exists(window.id));
+}
+
+TEST_F(XScreensaverTest, TheHostCheckSaysWhetherItStartsVeluneAndWhatToDoIfNot) {
+  const std::string velune_line = "\t\t\"Velune\"\t" +
+                                  (shared.path() / "usr/libexec/xscreensaver/velune").string() +
+                                  " --root\t\\n\\\n";
+  // As set up: Velune chosen, after the file's 30 minutes.
+  auto check = check_host();
+  EXPECT_EQ(check->wait_for_exit(), exited_with(0)) << check->standard_error();
+  EXPECT_EQ(check->standard_output(), "xscreensaver starts Velune after 30 minutes\n");
+
+  // Listed, another chosen: the lines that choose it.
+  write_settings("mode:\t\tone\nselected:\t0\n", "\t\tmaze --root\t\\n\\\n" + velune_line);
+  check = check_host();
+  EXPECT_EQ(check->wait_for_exit(), exited_with(1)) << check->standard_error();
+  EXPECT_EQ(check->standard_output(),
+            "xscreensaver is running but shows another screen saver\n"
+            "How to set it up: Set these lines in ~/.xscreensaver, or choose Velune in "
+            "xscreensaver-settings:\n"
+            "    mode:\t\tone\n"
+            "    selected:\t1\n");
+
+  // Not listed: the line to add, naming this program where no link of
+  // the hosts' is installed in /usr.
+  write_settings("mode:\t\trandom\n", "\t\tmaze --root\t\\n\\\n");
+  check = check_host();
+  EXPECT_EQ(check->wait_for_exit(), exited_with(1)) << check->standard_error();
+  const std::string program = std::filesystem::exists("/usr/libexec/xscreensaver/velune")
+                                  ? "/usr/libexec/xscreensaver/velune"
+                                  : (shared.path() / "usr/bin/velune").string();
+  EXPECT_EQ(check->standard_output(),
+            "xscreensaver is running, but Velune is not in its list of screen savers\n"
+            "How to set it up: Add this line to the programs: list in ~/.xscreensaver, then "
+            "choose Velune in xscreensaver-settings:\n"
+            "    \"Velune\"  " +
+                program + " --root \\n\\\n");
 }
 
 }  // namespace

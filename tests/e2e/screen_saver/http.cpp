@@ -138,6 +138,12 @@ std::vector<std::string> LoopbackServer::requests() const {
   return targets;
 }
 
+void LoopbackServer::redirect(const std::string& target, const std::string& address) {
+  serve(target, [address](const HttpRequest&) {
+    return HttpReply{"text/plain", "moved", {"Location: " + address}, "302 Found"};
+  });
+}
+
 std::vector<HttpRequest> LoopbackServer::requests_with_headers() const {
   const std::lock_guard lock(mutex_);
   return requests_;
@@ -192,7 +198,7 @@ void LoopbackServer::answer(int connection) {
   lock.unlock();
   const HttpReply reply = known ? responder(request) : HttpReply{"text/plain", "not found", {}};
 
-  std::string head = std::string(known ? "HTTP/1.1 200 OK" : "HTTP/1.1 404 Not Found") +
+  std::string head = "HTTP/1.1 " + (known ? reply.status : std::string("404 Not Found")) +
                      "\r\nContent-Type: " + reply.content_type +
                      "\r\nContent-Length: " + std::to_string(reply.body.size()) +
                      "\r\nCache-Control: no-store\r\nConnection: close\r\n";

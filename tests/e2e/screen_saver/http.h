@@ -28,11 +28,13 @@ struct HttpRequest {
   std::optional<std::string> header(std::string_view name) const;
 };
 
-// An answer with status 200.
+// An answer, with status 200 unless it says another (a redirection:
+// "302 Found" with a "Location: ..." header).
 struct HttpReply {
   std::string content_type;
   std::string body;
   std::vector<std::string> headers;  // further lines, e.g. "Set-Cookie: a=b"
+  std::string status = "200 OK";
 };
 using HttpResponder = std::function<HttpReply(const HttpRequest&)>;
 
@@ -53,6 +55,9 @@ class LoopbackServer {
   // Answers requests for the target with what the responder makes of each
   // (called on the server's threads).
   void serve(const std::string& target, HttpResponder responder);
+
+  // Answers requests for the target with "302 Found" to the address.
+  void redirect(const std::string& target, const std::string& address);
 
   // Answers for the target wait until released (or the server stops).
   void hold(const std::string& target);

@@ -1,11 +1,13 @@
 #include "screen_saver/nested_display.h"
 
 #include <X11/Xlib.h>
+#include <signal.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
-#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 namespace velune::e2e {
 
@@ -15,14 +17,27 @@ std::filesystem::path socket_of(int number) {
   return "/tmp/.X11-unix/X" + std::to_string(number);
 }
 
-// A server holds the number while its lock names a live process. One that
-// was killed (as the tests' servers end) leaves its lock and socket behind:
-// the number is free again, as X servers themselves take it.
-bool number_taken(int number) {
-  const std::string lock = read_text_file("/tmp/.X" + std::to_string(number) + "-lock");
-  if (lock.empty()) return std::filesystem::exists(socket_of(number));
-  const long pid = std::strtol(lock.c_str(), nullptr, 10);
-  return pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
+std::filesystem::path lock_of(int number) {
+  return "/tmp/.X" + std::to_string(number) + "-lock";
+}
+
+// A number is taken while the server its lock file names is alive. A
+// server that was killed (by a test, or with a test that was) leaves its
+// socket and lock file behind: those are cleared, as X servers clear a
+// stale lock themselves, so that leftovers never use up the numbers.
+bool taken(int number) {
+  std::ifstream lock(lock_of(number));
+  pid_t owner = 0;
+  if (lock >> owner && owner > 0 && (kill(owner, 0) == 0 || errno == EPERM)) return true;
+  if (!lock.is_open() && std::filesystem::exists(socket_of(number))) {
+    // A socket without a lock: a server starting this moment, or one that
+    // is not ours to judge.
+    return true;
+  }
+  std::error_code ignored;
+  std::filesystem::remove(socket_of(number), ignored);
+  std::filesystem::remove(lock_of(number), ignored);
+  return false;
 }
 
 }  // namespace
@@ -42,12 +57,7 @@ NestedDisplay::NestedDisplay(const std::filesystem::path& server,
   arguments.insert(arguments.begin(), "");
   // Other tests' servers may take a number first: try the next one then.
   for (int number = 170; number < 230 && !session_; ++number) {
-    if (number_taken(number)) continue;
-    // What a killed server left: gone before this one starts, so that the
-    // socket shows only once it listens.
-    std::error_code ignored;
-    std::filesystem::remove(socket_of(number), ignored);
-    std::filesystem::remove("/tmp/.X" + std::to_string(number) + "-lock", ignored);
+    if (taken(number)) continue;
     arguments[0] = ":" + std::to_string(number);
     server_ = std::make_unique<Process>(ProcessSpec{server, arguments, {}});
     const bool up = wait_until(
@@ -70,6 +80,15 @@ WindowId NestedDisplay::lasting_window(unsigned long background_rgb) const {
   return window;
 }
 
+NestedDisplay::~NestedDisplay() {
+  session_.reset();
+  if (!server_ || server_->has_exited()) return;
+  server_->send_signal(SIGTERM);
+  if (!wait_until([&] { return server_->has_exited(); }, std::chrono::milliseconds{3000})) {
+    kill_server();
+  }
+}
+
 void NestedDisplay::kill_server() {
   if (!server_) return;
   // The test's own connection goes first: Xlib would end the test on it.
@@ -80,7 +99,7 @@ void NestedDisplay::kill_server() {
   // number from later servers.
   std::error_code ignored;
   std::filesystem::remove(socket_of(std::stoi(name_.substr(1))), ignored);
-  std::filesystem::remove("/tmp/.X" + name_.substr(1) + "-lock", ignored);
+  std::filesystem::remove(lock_of(std::stoi(name_.substr(1))), ignored);
 }
 
 }  // namespace velune::e2e

@@ -30,6 +30,11 @@ class NestedDisplay {
   // Another X server of the test's own (e.g. "/usr/bin/Xvfb"), with its
   // arguments after the display number; one the test may end at will.
   NestedDisplay(const std::filesystem::path& server, std::vector<std::string> arguments);
+  // Ends the server as a user's would end (SIGTERM), so that it takes its
+  // socket and lock file with it.
+  ~NestedDisplay();
+  NestedDisplay(const NestedDisplay&) = delete;
+  NestedDisplay& operator=(const NestedDisplay&) = delete;
 
   // A mapped window of 320 x 240 that outlives the connection that made it,
   // so the test need hold no connection of its own when the server goes.

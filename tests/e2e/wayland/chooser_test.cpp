@@ -37,7 +37,7 @@ class SwayChooserTest : public SwaySaverTest {
 
   Box footer() const { return Box{0, screen.area.height - 100, screen.area.width, 100}; }
 
-  // The footer's buttons left to right (add, cancel, save) once the page has
+  // The footer's buttons left to right (preview, add, cancel, save) once the page has
   // drawn them undimmed: no dialog of the page's is open.
   std::vector<Box> footer_buttons() const {
     const auto save = wait_for_blue_button(footer());
@@ -75,8 +75,8 @@ TEST_F(SwayChooserTest, TheDesktopsDialogOpensCancelsAndTheWindowStillSaves) {
   start(ProcessSpec{VELUNE_PROGRAM, {"/c"}, sway_client_environment()});
 
   const std::vector<Box> buttons = footer_buttons();
-  ASSERT_EQ(buttons.size(), 3U) << log();
-  click_at(buttons.at(0));
+  ASSERT_EQ(buttons.size(), 4U) << log();
+  click_at(buttons.at(1));
   const Box above_footer{0, 0, screen.area.width, screen.area.height - 100};
   const auto add = wait_for_blue_button(above_footer);
   ASSERT_TRUE(add) << "the add dialog did not open\n" << log();
@@ -101,9 +101,9 @@ TEST_F(SwayChooserTest, TheDesktopsDialogOpensCancelsAndTheWindowStillSaves) {
   type_keys({"-M", "shift", "-k", "Tab", "-m", "shift", "-s", "300", kTypedAddress, "-k", "Tab",
              "-k", "Tab", "-k", "Tab", "-k", "Return"});
   const std::vector<Box> after = footer_buttons();
-  ASSERT_EQ(after.size(), 3U) << "the add dialog stays open\n" << log();
+  ASSERT_EQ(after.size(), 4U) << "the add dialog stays open\n" << log();
   save_png(output_image(screen), "wayland-file-dialog-cancelled");
-  click_at(after.at(2));
+  click_at(after.at(3));
   ASSERT_EQ(velune->wait_for_exit(), exited_with(0)) << log();
   const std::string saved = read_text_file(config_home / "velune" / "config.json");
   EXPECT_NE(saved.find(std::string("\"uri\": \"") + kTypedAddress + "\""), std::string::npos)

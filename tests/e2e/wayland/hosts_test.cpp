@@ -1,6 +1,7 @@
 // Velune under Wayland's hosts: swayidle starts it after a short idle time
-// and the user's input ends it; the forms that name an X11 window to draw
-// into end with status 2 and one line saying why where there is no X.
+// and the user's input ends it; `velune --saver-host` names it and its
+// time; the forms that name an X11 window to draw into end with status 2
+// and one line saying why where there is no X.
 #include <signal.h>
 
 #include <algorithm>
@@ -58,6 +59,25 @@ TEST_F(SwayHostTest, SwayidleStartsItAndInputEndsIt) {
   expect_none_left(&live_webkit_processes_in_session);
   EXPECT_FALSE(is_near(layout_pixel(640, 300), kStatusPageBlue, 2));
   move_pointer_by(-60, 0);
+}
+
+TEST_F(SwayHostTest, TheHostCheckNamesSwayidleAndItsTime) {
+  const std::unique_ptr<Process> idle =
+      start_client(ProcessSpec{"/usr/bin/swayidle",
+                               {"-w", "timeout", "600", "true", "timeout", "300",
+                                std::string(VELUNE_PROGRAM) + " /s", "resume", "pkill -x velune"},
+                               sway_client_environment()});
+  std::string said;
+  // Once swayidle runs as itself (not yet the test's fork).
+  EXPECT_TRUE(wait_until(
+      [&] {
+        Process check(ProcessSpec{VELUNE_PROGRAM, {"--saver-host"}, sway_client_environment()});
+        check.wait_for_exit(kShortTimeout);
+        said = check.standard_output();
+        return said.starts_with("swayidle");
+      },
+      kShortTimeout, milliseconds{50}));
+  EXPECT_EQ(said, "swayidle starts Velune after 5 minutes\n");
 }
 
 }  // namespace

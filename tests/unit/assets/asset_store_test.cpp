@@ -125,10 +125,12 @@ TEST(FixtureAssets, LookupsTurnBackslashesIntoSlashesOnly) {
   }
 }
 
-TEST(Assets, HoldsExactlyTheThreeFiles) {
-  EXPECT_EQ(as_strings(Assets::paths()),
-            (std::vector<std::string>{"config/index.html", "init.js",
-                                      "screensavers/default/index.html"}));
+// The three pages, and the picture the built-in saver ships for the list.
+TEST(Assets, HoldsExactlyThePagesAndTheSaversPicture) {
+  EXPECT_EQ(
+      as_strings(Assets::paths()),
+      (std::vector<std::string>{"config/index.html", "init.js", "screensavers/default/index.html",
+                                "screensavers/default/picture.png"}));
 }
 
 TEST(Assets, StoredFilesAreTheStagedFiles) {

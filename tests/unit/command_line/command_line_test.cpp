@@ -144,16 +144,38 @@ INSTANTIATE_TEST_SUITE_P(
         ChooseCase{{"velune", "/p", "--open", "x"}, ConfigureMode{}}),
     [](const auto& example) { return spelled_arguments(example.param.arguments); });
 
-// "--open" without exactly one address that is UTF-8 text: a usage error,
-// never the configuration window.
+// The program's own forms that need no address in element 1: exactly so
+// spelled, with nothing after them but what they take.
+INSTANTIATE_TEST_SUITE_P(
+    OwnForms, ChooseMode,
+    testing::Values(ChooseCase{{"velune", "--saver-host"}, SaverHostMode{}},
+                    ChooseCase{{"velune", "--take-pictures"}, PicturesMode{false}},
+                    ChooseCase{{"velune", "--take-pictures", "--again"}, PicturesMode{true}},
+                    ChooseCase{{"velune", "--SAVER-HOST"}, ConfigureMode{}},
+                    ChooseCase{{"velune", "/s", "--take-pictures"}, ShowMode{}}),
+    [](const auto& example) { return spelled_arguments(example.param.arguments); });
+
+// "--show-unsaved" alone in element 1: the show mode of a choice handed
+// over on standard input.
+INSTANTIATE_TEST_SUITE_P(
+    ShowUnsavedForm, ChooseMode,
+    testing::Values(ChooseCase{{"velune", "--show-unsaved"}, ShowUnsavedMode{}},
+                    ChooseCase{{"velune", "--show-unsaved", "x"},
+                               UsageError{"--show-unsaved takes nothing after it"}},
+                    ChooseCase{{"velune", "--SHOW-UNSAVED"}, ConfigureMode{}},
+                    ChooseCase{{"velune", "/c", "--show-unsaved"}, ConfigureMode{}}),
+    [](const auto& example) { return spelled_arguments(example.param.arguments); });
+
+// A form without what it needs ("--open" without exactly one address that is
+// UTF-8 text): a usage error, never the configuration window.
 struct UsageCase {
   std::vector<std::string> arguments;
   std::string_view message_part;
 };
 
-class OpenUsage : public testing::TestWithParam<UsageCase> {};
+class IncompleteForm : public testing::TestWithParam<UsageCase> {};
 
-TEST_P(OpenUsage, IsAnErrorThatSaysWhat) {
+TEST_P(IncompleteForm, IsAnErrorThatSaysWhat) {
   const Mode mode = choose_mode(GetParam().arguments);
   const auto* error = std::get_if<UsageError>(&mode);
   ASSERT_NE(error, nullptr);
@@ -162,14 +184,41 @@ TEST_P(OpenUsage, IsAnErrorThatSaysWhat) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, OpenUsage,
+    Cases, IncompleteForm,
     testing::Values(UsageCase{{"velune", "--open"}, "needs the address"},
                     UsageCase{{"velune", "--open", ""}, "needs the address"},
                     UsageCase{{"velune", "--open", "/home/me/My", "Board.html"}, "one address"},
                     UsageCase{{"velune", "--open", "https://example.org/\xFF"}, "not valid UTF-8"},
                     // A lone surrogate's UTF-8 form, and an overlong slash.
                     UsageCase{{"velune", "--open", "\xED\xA0\x80"}, "not valid UTF-8"},
-                    UsageCase{{"velune", "--open", "\xC0\xAF"}, "not valid UTF-8"}),
+                    UsageCase{{"velune", "--open", "\xC0\xAF"}, "not valid UTF-8"},
+                    // Addresses to picture come on the standard input, never here.
+                    UsageCase{{"velune", "--take-pictures", "https://example.org/"},
+                              "standard input"},
+                    UsageCase{{"velune", "--saver-host", "--json"}, "takes no arguments"}),
+    [](const auto& example) { return spelled_arguments(example.param.arguments); });
+
+// The admin's commands in element 1: the files of "--check-policy" exactly
+// as given (a name need not be UTF-8, nor look like a policy file's), and a
+// usage error where the form is incomplete.
+INSTANTIATE_TEST_SUITE_P(
+    AdminForms, ChooseMode,
+    testing::Values(ChooseCase{{"velune", "--check-policy", "/tmp/ansible.src"},
+                               CheckPolicyMode{{"/tmp/ansible.src"}}},
+                    ChooseCase{
+                        {"velune", "--check-policy", "50-site.json", "--policy", "\xFF.json"},
+                        CheckPolicyMode{{"50-site.json", "--policy", "\xFF.json"}}},
+                    ChooseCase{{"velune", "--policy"}, PolicyReportMode{}},
+                    // Only that spelling, and only in element 1.
+                    ChooseCase{{"velune", "--POLICY"}, ConfigureMode{}},
+                    ChooseCase{{"velune", "/s", "--policy"}, ShowMode{}},
+                    ChooseCase{{"velune", "--check-policy=50-site.json"}, ConfigureMode{}}),
+    [](const auto& example) { return spelled_arguments(example.param.arguments); });
+
+INSTANTIATE_TEST_SUITE_P(
+    AdminCommands, IncompleteForm,
+    testing::Values(UsageCase{{"velune", "--check-policy"}, "needs the files to check"},
+                    UsageCase{{"velune", "--policy", "/etc/velune"}, "takes no arguments"}),
     [](const auto& example) { return spelled_arguments(example.param.arguments); });
 
 struct NumberCase {

@@ -71,6 +71,8 @@ std::string base_name(XdgBase base) {
       return "data";
     case XdgBase::cache:
       return "cache";
+    case XdgBase::state:
+      return "state";
   }
   return "unknown";
 }
@@ -94,6 +96,8 @@ INSTANTIATE_TEST_SUITE_P(
                     BaseCase{XdgBase::cache, nullptr, "/home/me", "/home/me/.cache"},
                     BaseCase{XdgBase::cache, "~/.cache", "/home/me", "/home/me/.cache"},
                     BaseCase{XdgBase::cache, nullptr, "", "/account/.cache"},
+                    BaseCase{XdgBase::state, "/xdg/state", "/home/me", "/xdg/state"},
+                    BaseCase{XdgBase::state, nullptr, "/home/me", "/home/me/.local/state"},
                     BaseCase{XdgBase::config, nullptr, "/home/me", "/home/me/.config"}),
     [](const auto& example) {
       const auto spell = [](const char* value) {
