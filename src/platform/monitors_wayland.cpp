@@ -12,6 +12,7 @@
 #include "platform/gtk_common.h"
 #include "platform/monitor_choice.h"
 #include "platform/wayland_outputs.h"
+#include "platform/wayland_windows.h"
 
 namespace velune::platform {
 
@@ -67,9 +68,10 @@ void on_removed(GdkDisplay*, GdkMonitor*, gpointer data) {
 std::vector<Monitor> monitors_with_area(GdkDisplay* display) {
   std::vector<Monitor> found;
   for (int index = 0; index < gdk_display_get_n_monitors(display); ++index) {
-    const Area area = wayland::monitor_area(gdk_display_get_monitor(display, index));
+    GdkMonitor* monitor = gdk_display_get_monitor(display, index);
+    const Area area = wayland::monitor_area(monitor);
     if (area.width <= 0 || area.height <= 0) continue;
-    found.push_back(Monitor{area, false});
+    found.push_back(Monitor{area, false, wayland::connector_name(monitor)});
   }
   return found;
 }
