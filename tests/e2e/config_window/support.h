@@ -93,9 +93,9 @@ class ConfigWindowTest : public DisplayTest {
   Rgb page_colour(const Image& image) const { return image.pixel(8, window.height / 2); }
 
   // Entries of the list, from the top (0 is the first), each with its name
-  // and its address under it: below the tabs (the first entry 98 pixels
-  // down), 52 pixels apart; the list's right edge is 464 pixels in.
-  static int row_center_y(int row) { return 98 + 52 * row; }
+  // and its address under it: below the tabs (the first entry `first_row_y`
+  // pixels down), 52 pixels apart; the list's right edge is 464 pixels in.
+  int row_center_y(int row) const { return first_row_y + 52 * row; }
   Rgb row_background(const Image& image, int row) const;
   bool row_has_text(const Image& image, int row) const;
   bool row_has_remove_button(const Image& image, int row) const;
@@ -118,6 +118,7 @@ class ConfigWindowTest : public DisplayTest {
   std::string program_log() const;
 
   Rgb primary = kBrandBlue;
+  int first_row_y = 98;  // lower under a message bar
   TempDir home_{"velune-config-home"};
   std::unique_ptr<Process> program;
   WindowInfo window;
