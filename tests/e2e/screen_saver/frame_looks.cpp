@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <set>
 
 namespace velune::e2e {
 
@@ -271,6 +272,29 @@ std::string describe_looks(const std::vector<std::string>& looks) {
     last = &look;
   }
   return text;
+}
+
+std::vector<std::string> sample_looks(
+    const std::function<Image()>& frame, const std::function<Image()>& whole_screen,
+    const std::vector<NamedColour>& pages, const std::string& name,
+    const std::function<bool(const std::vector<std::string>&)>& enough, milliseconds timeout,
+    const std::function<void(const std::string&)>& each) {
+  std::vector<std::string> looks;
+  std::set<std::string> saved;
+  wait_until(
+      [&] {
+        const std::string look = look_of(frame(), pages);
+        if (saved.insert(look).second) {
+          std::string file = look;
+          std::replace(file.begin(), file.end(), '/', '-');
+          save_png(whole_screen(), name + "-" + file);
+        }
+        if (each) each(look);
+        if (looks.empty() || looks.back() != look) looks.push_back(look);
+        return enough(looks);
+      },
+      timeout, milliseconds{0});
+  return looks;
 }
 
 }  // namespace velune::e2e

@@ -5,11 +5,13 @@
 // windows, white, an engine's error page).
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "harness/screenshot.h"
+#include "harness/wait.h"
 
 namespace velune::e2e {
 
@@ -34,5 +36,16 @@ Image sampled_rows(const XSession& x);
 // The looks in order with equal neighbours once, separated by spaces:
 // "A A/B B".
 std::string describe_looks(const std::vector<std::string>& looks);
+
+// Takes frames until `enough` holds for the looks so far (equal neighbours
+// once) or the time is out, and gives the looks, whatever display the
+// frames come from. `each`, if given, sees every look as it is sampled (to
+// act at a moment of the change). The whole screen at the first frame of
+// each look is saved as a screenshot <name>-<look>.
+std::vector<std::string> sample_looks(
+    const std::function<Image()>& frame, const std::function<Image()>& whole_screen,
+    const std::vector<NamedColour>& pages, const std::string& name,
+    const std::function<bool(const std::vector<std::string>&)>& enough, milliseconds timeout,
+    const std::function<void(const std::string&)>& each = {});
 
 }  // namespace velune::e2e

@@ -1,7 +1,6 @@
 #include "screen_saver/rotation_support.h"
 
 #include <algorithm>
-#include <set>
 
 namespace velune::e2e {
 
@@ -32,22 +31,8 @@ std::vector<std::string> SaverRotationTest::sample_looks(
     const std::vector<NamedColour>& pages, const std::string& name,
     const std::function<bool(const std::vector<std::string>&)>& enough, milliseconds timeout,
     const std::optional<Box>& area, const std::function<void(const std::string&)>& each) const {
-  std::vector<std::string> looks;
-  std::set<std::string> saved;
-  wait_until(
-      [&] {
-        const std::string look = look_of(frame(area), pages);
-        if (saved.insert(look).second) {
-          std::string file = look;
-          std::replace(file.begin(), file.end(), '/', '-');
-          save_png(capture_screen(*x), name + "-" + file);
-        }
-        if (each) each(look);
-        if (looks.empty() || looks.back() != look) looks.push_back(look);
-        return enough(looks);
-      },
-      timeout, milliseconds{0});
-  return looks;
+  return e2e::sample_looks([&] { return frame(area); }, [&] { return capture_screen(*x); }, pages,
+                           name, enough, timeout, each);
 }
 
 bool any_bad(const std::vector<std::string>& looks) {
