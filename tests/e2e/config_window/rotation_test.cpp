@@ -111,6 +111,22 @@ TEST_F(ConfigWindowRotationTest, TheStoredRotationShowsAndCancelWritesNeitherFil
   EXPECT_EQ(program->standard_output().find("Saving"), std::string::npos) << program_log();
 }
 
+// A rotation written by hand with a schedule, named screens, a time zone
+// and what shows otherwise: the window has no control for some of these,
+// and "Save and close" still writes every one of them back as it was.
+TEST_F(ConfigWindowRotationTest, AScheduleWrittenByHandIsSavedByteForByte) {
+  write_config(fixture("two-sources.json"));
+  const std::string text = fixture("rotation-scheduled.json");
+  home_.write(std::filesystem::path("velune") / "rotation.json", text);
+  open_in(kLooks[0]);
+  open_rotation_view(kLooks[0]);
+  const std::vector<Box> buttons = footer_buttons();
+  ASSERT_EQ(buttons.size(), 3U) << "Preview, Cancel and Save and close";
+  click(buttons[2]);
+  ASSERT_EQ(program->wait_for_exit(), exited_with(0)) << program_log();
+  EXPECT_EQ(read_text_file(rotation_path()), text) << program_log();
+}
+
 // Ten thousand pages (as an administrator's script may write them): the
 // view shows at once, a part of the list at a time, and "Save and close"
 // writes every page back as it was.
