@@ -135,31 +135,14 @@ describe("rotation view", () => {
       screens: ["HDMI-1", "primary"],
     };
     const boardLimits = { dates: { until: "2027-12-24" } };
-    const bridge = await openRotation(user, {
-      enabled: true,
-      order: "listed",
-      monitors: "each",
-      timezone: "Europe/Berlin",
-      otherwise: "blank",
-      pages: [
-        { uri: clock.uri, seconds: 30, zoom: 100, ...clockLimits },
-        { uri: board.uri, seconds: 10, zoom: 150, ...boardLimits },
-      ],
-    });
+    const scheduled = (pages) => ({ enabled: true, order: "listed", monitors: "each", timezone: "Europe/Berlin", otherwise: "blank", pages });
+    const clockPage = { uri: clock.uri, seconds: 30, zoom: 100, ...clockLimits };
+    const boardPage = { uri: board.uri, seconds: 10, zoom: 150, ...boardLimits };
+    const bridge = await openRotation(user, scheduled([clockPage, boardPage]));
     await user.click(button("Move down Clock"));
     await user.click(button("Save and close"));
     await waitFor(() => expect(bridge.saveRotation).toHaveBeenCalledTimes(1));
-    expect(savedRotation(bridge)).toEqual({
-      enabled: true,
-      order: "listed",
-      monitors: "each",
-      timezone: "Europe/Berlin",
-      otherwise: "blank",
-      pages: [
-        { uri: board.uri, seconds: 10, zoom: 150, ...boardLimits },
-        { uri: clock.uri, seconds: 30, zoom: 100, ...clockLimits },
-      ],
-    });
+    expect(savedRotation(bridge)).toEqual(scheduled([boardPage, clockPage]));
   });
 
   test("a source removed from the list leaves the rotation too; other addresses stay", async () => {
