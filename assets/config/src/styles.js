@@ -225,6 +225,37 @@ export const useStyles = makeStyles({
     textOverflow: "ellipsis",
     whiteSpace: "nowrap",
   },
+  // The name, and at its end the page's "When".
+  rotationNameCell: {
+    display: "flex",
+    alignItems: "center",
+    gap: "4px",
+    minWidth: 0,
+  },
+  whenWindows: {
+    display: "flex",
+    flexDirection: "column",
+    gap: "12px",
+  },
+  whenWindow: {
+    display: "flex",
+    flexDirection: "column",
+    gap: "4px",
+    paddingBottom: "8px",
+    borderBottom: `1px solid ${tokens.colorNeutralStroke2}`,
+  },
+  whenDays: {
+    display: "flex",
+    flexWrap: "wrap",
+  },
+  whenTimes: {
+    display: "flex",
+    alignItems: "flex-end",
+    gap: "8px",
+  },
+  whenAdd: {
+    alignSelf: "flex-start",
+  },
   rotationButtons: {
     display: "flex",
     justifyContent: "flex-end",

@@ -61,14 +61,14 @@ TEST_F(ConfigWindowRotationTest, ARotationBuiltWithTheKeyboardIsSavedBesideTheCo
     keys({"Tab", "Tab", "Down", "Tab", "Down", "Tab", "space"});
     shift_tab();
     keys({"Down", "Tab", "space"});
-    // Past the preview's Play, through the first page's time (its text
-    // selected as the focus comes), past "Stays" to its zoom; then to the
-    // second page's "Stays".
-    keys({"Tab", "Tab"});
+    // Past the preview's Play and the first page's "When", through its time
+    // (its text selected as the focus comes), past "Stays" to its zoom;
+    // then past the second page's "When" to its "Stays".
+    keys({"Tab", "Tab", "Tab"});
     type("300");
     keys({"Tab", "Tab"});
     type("150");
-    keys({"Tab", "Tab", "Tab", "Tab", "space"});
+    keys({"Tab", "Tab", "Tab", "Tab", "Tab", "space"});
     // The page takes keys in order but may lag behind them: the last one
     // ticks the second page's "Stays", whose box turns blue.
     rest_pointer();
