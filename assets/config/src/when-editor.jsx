@@ -93,26 +93,21 @@ function WhenDialog({ page, name, strings, onSave, onClose }) {
                     ))}
                   </div>
                   <div className={styles.whenTimes}>
-                    <Field label={strings.when_from}>
-                      <Input
-                        type="time"
-                        value={window.from}
-                        aria-label={`${strings.when_from}, ${label}`}
-                        onChange={(_event, data) => change(index, { from: data.value })}
-                      />
-                    </Field>
-                    <Field
-                      label={strings.when_to}
-                      validationState={problems[index] ? "error" : "none"}
-                      validationMessage={problems[index] ? strings[`when_${problems[index]}`] : undefined}
-                    >
-                      <Input
-                        type="time"
-                        value={window.to}
-                        aria-label={`${strings.when_to}, ${label}`}
-                        onChange={(_event, data) => change(index, { to: data.value })}
-                      />
-                    </Field>
+                    {["from", "to"].map((end) => (
+                      <Field
+                        key={end}
+                        label={strings[`when_${end}`]}
+                        validationState={end === "to" && problems[index] ? "error" : "none"}
+                        validationMessage={end === "to" && problems[index] ? strings[`when_${problems[index]}`] : undefined}
+                      >
+                        <Input
+                          type="time"
+                          value={window[end]}
+                          aria-label={`${strings[`when_${end}`]}, ${label}`}
+                          onChange={(_event, data) => change(index, { [end]: data.value })}
+                        />
+                      </Field>
+                    ))}
                     <Button
                       icon={<DeleteRegular />}
                       aria-label={`${strings.when_remove}, ${label}`}
