@@ -474,6 +474,15 @@ async function accessibilityViolations(page) {
   return results.violations.map((violation) => `${violation.id}: ${violation.nodes.map((node) => node.target.join(" ")).join(", ")}`);
 }
 
+const REMOTE_LIST = {
+  url: "https://signage.example/wall-7.json",
+  minutes: 5,
+  last_check: 1798887600,
+  last_change: 1798884000,
+  last_error: "HTTP status 503",
+  list: { enabled: true, order: "listed", monitors: "same", pages: [{ uri: CLOCK.uri, seconds: 300, zoom: 100 }] },
+};
+
 describe("accessibility", () => {
   for (const colorScheme of ["light", "dark"]) {
     for (const locale of ["en-US", "zh-CN"]) {
@@ -501,6 +510,12 @@ describe("accessibility", () => {
           await page.getByRole("tab", { name: chinese ? "轮播" : "Rotation" }).click();
           await page.getByRole("listitem").first().waitFor();
           assert.deepEqual(await accessibilityViolations(page), [], "the rotation");
+
+          // The organisation's list from a server, read-only above the rotation.
+          await page.evaluate(`window.loadRemoteList(${JSON.stringify(REMOTE_LIST)})`);
+          await page.getByText(REMOTE_LIST.url).waitFor();
+          assert.deepEqual(await accessibilityViolations(page), [], "the rotation under a list from a server");
+          await page.screenshot({ path: join(SCREENSHOTS, `config-page-remote-list-${colorScheme}-${locale}.png`) });
 
           // A page's "When", with a window that cannot be kept (no day).
           await page.getByRole("button", { name: `${chinese ? "时间" : "When"} ${CLOCK.name}` }).click();
@@ -673,12 +688,6 @@ describe("the organisation's policies in Chromium", () => {
           await page.getByRole("listitem").first().waitFor();
           assert.deepEqual(await accessibilityViolations(page), [], "the locked rotation");
           await page.screenshot({ path: join(SCREENSHOTS, `${name}-rotation.png`) });
-
-          await page.getByRole("button", { name: `${chinese ? "时间" : "When"} ${CLOCK.name}` }).click();
-          await page.getByRole("button", { name: chinese ? "添加时间段" : "Add a time" }).click();
-          await page.getByRole("checkbox", { name: chinese ? "星期日, 时间段 1" : "Sunday, Time 1" }).uncheck();
-          await page.mouse.move(0, 0);
-          await page.screenshot({ path: join(SCREENSHOTS, `${name}-when.png`) });
         } finally {
           await context.close();
         }

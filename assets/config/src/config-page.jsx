@@ -6,6 +6,7 @@ import { lockOn, readManaged, rotationLock, unmanaged } from "./managed.js";
 import { ManagedBar } from "./managed-bar.jsx";
 import { PreviewPane } from "./preview-pane.jsx";
 import { emptyRotation, followSource, rotationText, withoutSource } from "./rotation.js";
+import { RemoteListView } from "./remote-list-view.jsx";
 import { RotationView } from "./rotation-view.jsx";
 import { SourceRow } from "./source-row.jsx";
 import { chooseLanguage } from "./strings.js";
@@ -53,6 +54,7 @@ export function ConfigPage() {
   const [playing, setPlaying] = useState(false);
   const [detailsOpen, setDetailsOpen] = useState(false);
   const [whenOpen, setWhenOpen] = useState(false);
+  const [remote, setRemote] = useState(null); // the list from a server, when a policy names one
   const typeAhead = useRef(createTypeAhead());
   const list = useRef(null);
   const dialogOpen = addOpen || editing !== null || detailsOpen || whenOpen;
@@ -79,6 +81,7 @@ export function ConfigPage() {
       console.log("loadRotation", `${stored.pages.length} pages`);
       setRotation(stored);
     };
+    window.loadRemoteList = (told) => setRemote(told);
     window.loadDesktop = (told) => setDesktop({ ...unknownDesktop, ...told });
     // Why the pane shows the default saver in place of the page ("" when it
     // shows the page).
@@ -330,6 +333,7 @@ export function ConfigPage() {
           <Tab value="sources">{strings.tab_sources}</Tab>
           <Tab value="rotation">{strings.tab_rotation}</Tab>
         </TabList>
+        {tab === "rotation" && <RemoteListView remote={remote} sources={sources} strings={strings} language={language.code} />}
         {tab === "sources" ? (
           sourceList
         ) : (

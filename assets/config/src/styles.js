@@ -256,6 +256,25 @@ export const useStyles = makeStyles({
   whenAdd: {
     alignSelf: "flex-start",
   },
+  remoteList: {
+    flexShrink: 0,
+  },
+  remoteFacts: {
+    display: "grid",
+    gridTemplateColumns: "max-content minmax(0, 1fr)",
+    columnGap: "12px",
+    margin: "4px 0",
+    "& dd": { margin: 0 },
+  },
+  remoteAddress: {
+    overflowWrap: "anywhere",
+  },
+  remotePages: {
+    margin: "0",
+    paddingLeft: "20px",
+    maxHeight: "72px",
+    overflowY: "auto",
+  },
   rotationButtons: {
     display: "flex",
     justifyContent: "flex-end",
