@@ -6,6 +6,7 @@ import { lockOn, readManaged, rotationLock, unmanaged } from "./managed.js";
 import { ManagedBar } from "./managed-bar.jsx";
 import { PreviewPane } from "./preview-pane.jsx";
 import { emptyRotation, followSource, rotationText, withoutSource } from "./rotation.js";
+import { RemoteListView } from "./remote-list-view.jsx";
 import { RotationView } from "./rotation-view.jsx";
 import { SourceRow } from "./source-row.jsx";
 import { chooseLanguage } from "./strings.js";
@@ -78,6 +79,7 @@ export function ConfigPage() {
       console.log("loadRotation", `${stored.pages.length} pages`);
       setRotation(stored);
     };
+    window.loadRemoteList = (told) => setRemote(told);
     window.loadDesktop = (told) => setDesktop({ ...unknownDesktop, ...told });
     // Why the pane shows the default saver in place of the page ("" when it
     // shows the page).
@@ -329,6 +331,7 @@ export function ConfigPage() {
           <Tab value="sources">{strings.tab_sources}</Tab>
           <Tab value="rotation">{strings.tab_rotation}</Tab>
         </TabList>
+        {tab === "rotation" && <RemoteListView remote={remote} sources={sources} strings={strings} language={language.code} />}
         {tab === "sources" ? (
           sourceList
         ) : (
