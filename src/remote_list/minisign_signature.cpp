@@ -105,13 +105,17 @@ std::optional<MinisignKey> read_minisign_key(std::string_view base64_text) {
 }
 
 std::string key_id_text(const std::array<unsigned char, 8>& key_id) {
-  // minisign prints the id as a little-endian number.
+  // minisign prints the id as a little-endian number in hexadecimal
+  // capitals, without leading zeros: the same text as its .pub file's
+  // comment shows.
   static constexpr std::string_view kDigits = "0123456789ABCDEF";
   std::string text;
   for (auto byte = key_id.rbegin(); byte != key_id.rend(); ++byte) {
     text += kDigits[*byte >> 4U];
     text += kDigits[*byte & 0xFU];
   }
+  const std::size_t first = text.find_first_not_of('0');
+  text.erase(0, first == std::string::npos ? text.size() - 1 : first);
   return text;
 }
 

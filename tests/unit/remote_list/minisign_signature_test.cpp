@@ -128,6 +128,11 @@ TEST_F(MinisignSignatures, KeysAreReadFromTheirLine) {
   // minisign names the key by the id its .pub file's comment shows.
   const std::string pub = read_text_file(folder_->path() / "site.pub");
   EXPECT_NE(pub.find(key_id_text(key("site").key_id)), std::string::npos) << pub;
+  // As minisign prints it: without leading zeros (one key in sixteen has
+  // one).
+  EXPECT_EQ(key_id_text({0x51, 0xE9, 0x19, 0xA1, 0x6E, 0x4D, 0x54, 0x06}), "6544D6EA119E951");
+  EXPECT_EQ(key_id_text({0x51, 0xE9, 0x19, 0xA1, 0x6E, 0x4D, 0x54, 0xF6}), "F6544D6EA119E951");
+  EXPECT_EQ(key_id_text({}), "0");
   for (const std::string& bad :
        {std::string(), std::string("RWQ"), line.substr(0, line.size() - 4), line + "AAAA",
         std::string("untrusted comment: minisign public key"), "RU" + line.substr(2)}) {
