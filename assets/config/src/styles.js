@@ -225,10 +225,12 @@ export const useStyles = makeStyles({
     textOverflow: "ellipsis",
     whiteSpace: "nowrap",
   },
-  // The name, and at its end the page's "When".
+  // The name, and at the column's end the page's "When", so that the
+  // buttons of all pages stand in one column.
   rotationNameCell: {
     display: "flex",
     alignItems: "center",
+    justifyContent: "space-between",
     gap: "4px",
     minWidth: 0,
   },
