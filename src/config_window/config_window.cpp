@@ -13,14 +13,17 @@
 #include "config_window/page_requests.h"
 #include "config_window/preview_pane.h"
 #include "config_window/preview_rules.h"
+#include "config_window/remote_list_view.h"
 #include "host/process_exit.h"
 #include "host/web_view_handle.h"
 #include "host/website_data.h"
+#include "remote_list/remote_list.h"
 #include "screen_saver/memory_ceiling.h"
 #include "settings/builtin_catalogue.h"
 #include "settings/effective_settings.h"
 #include "settings/managed_view.h"
 #include "settings/own_settings_save.h"
+#include "settings/remote_state.h"
 #include "settings/rotation_json.h"
 #include "settings/stored_config_json.h"
 #include "text/data_address.h"
@@ -61,8 +64,9 @@ std::string desktop_text(const ConfigWindow& window) {
 }
 
 // Hands the page what the organisation manages, then the catalogue and the
-// configuration, then the rotation, as they are in effect, read afresh, and
-// the desktop.
+// configuration, then the rotation, as they are in effect, read afresh, the
+// list from a server (when a policy names one) as last kept, and the
+// desktop.
 void send_configuration(const ConfigWindow& window) {
   EffectiveSettings settings = load_effective_settings();
   call_page_function(window.view, "loadManaged", managed_page_text(settings));
@@ -70,6 +74,13 @@ void send_configuration(const ConfigWindow& window) {
                                std::move(settings.config.selected_uri)};
   call_page_function(window.view, "loadConfig", page_text(config_view));
   call_page_function(window.view, "loadRotation", rotation_page_text(settings.rotation));
+  if (settings.remote_rotation) {
+    const auto folder = remote_state_folder();
+    const RemoteListState state = folder ? load_remote_state(*folder) : RemoteListState{};
+    call_page_function(
+        window.view, "loadRemoteList",
+        remote_list_page_text(*settings.remote_rotation, machine_host_name(), state));
+  }
   call_page_function(window.view, "loadDesktop", desktop_text(window));
 }
 

@@ -11,6 +11,7 @@
 #include "host/process_exit.h"
 #include "host/web_view_handle.h"
 #include "screen_saver/page_outcome.h"
+#include "screen_saver/run_rotation.h"
 #include "screen_saver/saver_screen.h"
 #include "screen_saver/screen_rotation.h"
 #include "screen_saver/show_mode.h"
@@ -55,17 +56,41 @@ void embed_or_refuse(platform::NativeWindow window, platform::ForeignWindow pare
   refuse_unless_embedded(platform::embed_into(window, parent), parent);
 }
 
+// The selected page on a screen of its own, until a rotation takes over.
+void show_selected_page(SaverScreen& screen) {
+  if (!screen.pages->selected) {
+    show_default_saver(screen);
+    return;
+  }
+  load_next_page(screen, PageRequest{*screen.pages->selected, 100, screen.pages->recorded_as},
+                 IncomingEvents{[&screen] { show_next_page(screen); },
+                                [&screen](PageTrouble) { show_default_saver(screen); }, [] {}});
+}
+
 // The rotation inside the host's window: one screen, its pages changing as
-// on a monitor.
-void run_hosted_rotation(platform::ForeignWindow parent, EffectiveSettings settings) {
+// on a monitor; with a list from a server not accepted yet and no rotation
+// of the settings, the selected page until the list comes.
+void run_hosted_rotation(platform::ForeignWindow parent, const EffectiveSettings& settings) {
   PageHealthLog health;
   const SaverPages pages = choose_saver_pages(settings.config.selected_uri);
-  const RotationPlan plan = plan_rotation(std::move(settings.rotation));
+  RunRotation rotation;
   const auto screen = open_hosted_screen(parent, pages);
   screen->events.fared = [&health](PageOutcome outcome) {
     record_outcome(health, std::move(outcome));
   };
-  const auto turns = start_screen_rotation(plan, *screen, 0);
+  std::unique_ptr<ScreenRotation> turns;
+  start_run_rotation(rotation, settings, [&] {
+    if (turns) {
+      take_up_new_plan(*turns);
+    } else {
+      turns = start_screen_rotation(rotation.feed, *screen, 0);
+    }
+  });
+  if (rotation.feed.plan) {
+    turns = start_screen_rotation(rotation.feed, *screen, 0);
+  } else {
+    show_selected_page(*screen);
+  }
   // The first page's window has tried the host's window by now.
   refuse_unless_embedded(screen->embedding, parent);
   run_every_view();
@@ -111,8 +136,8 @@ void run_screen_saver(std::optional<platform::ForeignWindow> parent) {
   }
   const LiveMark full_screen = mark_if_full_screen(*parent);
   EffectiveSettings settings = load_effective_settings();
-  if (rotation_in_use(settings.rotation)) {
-    run_hosted_rotation(*parent, std::move(settings));
+  if (rotation_in_use(settings.rotation) || settings.remote_rotation) {
+    run_hosted_rotation(*parent, settings);
     return;
   }
 

@@ -14,6 +14,7 @@
 #include "screen_saver/page_outcome.h"
 #include "screen_saver/page_source.h"
 #include "screen_saver/rotation_order.h"
+#include "screen_saver/run_rotation.h"
 #include "screen_saver/saver_screen.h"
 #include "screen_saver/screen_cover.h"
 #include "screen_saver/screen_rotation.h"
@@ -30,6 +31,7 @@ namespace {
 // one.
 struct ShowScreen {
   std::unique_ptr<SaverScreen> screen;
+  std::size_t rank = 0;  // among the run's screens, when it opened
   // Last, so it goes first: it points at the screen.
   std::unique_ptr<ScreenRotation> rotation;
 };
@@ -64,7 +66,7 @@ struct ShowRun {
   PageHealthLog health;  // how its pages fared, until written
   LiveStatus live;
   SaverPages pages;
-  std::optional<RotationPlan> rotation;  // nothing: the selected page on every monitor
+  RunRotation rotation;  // no plan: the selected page on every monitor
   ActivityWatch activity;
   platform::Subscription input_watch;
   platform::Subscription monitor_watch;
@@ -148,10 +150,11 @@ void cover(ShowRun& run, const std::vector<platform::Monitor>& monitors) {
         [&run] { saver_shown(run.activity, ActivityClock::now()); }, [&run] { end_run(run); },
         [&run](PageOutcome outcome) { record_outcome(run.health, std::move(outcome)); }};
     ShowScreen opened;
-    if (run.rotation) {
+    opened.rank = ranks[index];
+    if (run.rotation.feed.plan) {
       // The rotation's first page loads off screen like any other.
       opened.screen = open_saver_screen(monitors[index], run.pages, std::move(events), {});
-      opened.rotation = start_screen_rotation(*run.rotation, *opened.screen, ranks[index]);
+      opened.rotation = start_screen_rotation(run.rotation.feed, *opened.screen, opened.rank);
     } else {
       opened.screen =
           open_saver_screen(monitors[index], run.pages, std::move(events), run.pages.selected);
@@ -165,6 +168,18 @@ void cover(ShowRun& run, const std::vector<platform::Monitor>& monitors) {
   }
   run.screens = std::move(next);  // those left out close
   follow_screens(run);
+}
+
+// The rotation has a new plan: each screen takes it up at its next change;
+// a screen that showed the selected page starts rotating at once.
+void follow_new_plan(ShowRun& run) {
+  for (ShowScreen& shown : run.screens) {
+    if (shown.rotation) {
+      take_up_new_plan(*shown.rotation);
+    } else {
+      shown.rotation = start_screen_rotation(run.rotation.feed, *shown.screen, shown.rank);
+    }
+  }
 }
 
 // Covers the monitors with what the settings choose.
@@ -196,8 +211,7 @@ void run_show(EffectiveSettings settings) {
   run.live.run.mode = "show";
   run.live.run.started = seconds_now();
   run.pages = choose_saver_pages(settings.config.selected_uri);
-  if (rotation_in_use(settings.rotation))
-    run.rotation = plan_rotation(std::move(settings.rotation));
+  start_run_rotation(run.rotation, settings, [&run] { follow_new_plan(run); });
 
   run.activity = start_watching_input();
 

@@ -72,6 +72,8 @@ class JsonWriter {
     g_date_time_unref(date);
   }
 
+  std::string& out() { return out_; }
+
  private:
   void newline() {
     out_ += '\n';
@@ -98,6 +100,36 @@ void write_remote(JsonWriter& json, const RemoteListState& state) {
   json.close('}');
 }
 
+// The folder, the files in force in the order they apply, and those not in
+// force with why: not trusted ("ignored") or refused by the reader.
+void write_policies(JsonWriter& json, const PolicyFolderReading& policies) {
+  json.open('{');
+  json.text("folder", policies.folder.string());
+  json.flag("present", policies.present);
+  json.optional_text("folder_problem", policies.folder_problem.value_or(std::string()));
+  json.next("in_force");
+  json.open('[');
+  for (const PolicyFileReading& file : policies.files) {
+    if (file.verdict != PolicyVerdict::in_force) continue;
+    json.next();
+    append_json_string(json.out(), file.path.string());
+  }
+  json.close(']');
+  json.next("refused");
+  json.open('[');
+  for (const PolicyFileReading& file : policies.files) {
+    if (file.verdict == PolicyVerdict::in_force) continue;
+    json.next();
+    json.open('{');
+    json.text("file", file.path.string());
+    json.text("verdict", file.verdict == PolicyVerdict::ignored ? "ignored" : "refused");
+    json.text("reason", file.reason);
+    json.close('}');
+  }
+  json.close(']');
+  json.close('}');
+}
+
 void write_run(JsonWriter& json, const LiveRun& run) {
   json.open('{');
   json.number("pid", run.pid);
@@ -120,11 +152,14 @@ void write_run(JsonWriter& json, const LiveRun& run) {
 
 }  // namespace
 
-std::string status_report(const std::optional<RemoteListState>& remote,
+std::string status_report(const PolicyFolderReading& policies,
+                          const std::optional<RemoteListState>& remote,
                           const std::vector<LiveRun>& runs) {
   std::string out;
   JsonWriter json(out);
   json.open('{');
+  json.next("policies");
+  write_policies(json, policies);
   json.next("remote_list");
   if (remote) {
     write_remote(json, *remote);
@@ -150,7 +185,7 @@ int run_status_mode() {
   }
   std::vector<LiveRun> runs;
   if (const auto folder = live_status_folder()) runs = live_runs(*folder);
-  std::cout << status_report(remote, runs) << std::endl;
+  std::cout << status_report(read_managed_policies(), remote, runs) << std::endl;
   return 0;
 }
 

@@ -365,6 +365,12 @@ describe("screenshots", () => {
           await page.getByRole("listitem").first().waitFor();
           await page.mouse.move(0, 0);
           await page.screenshot({ path: join(SCREENSHOTS, `${name}-rotation.png`) });
+
+          await page.getByRole("button", { name: `${chinese ? "时间" : "When"} ${CLOCK.name}` }).click();
+          await page.getByRole("button", { name: chinese ? "添加时间段" : "Add a time" }).click();
+          await page.getByRole("checkbox", { name: chinese ? "星期日, 时间段 1" : "Sunday, Time 1" }).uncheck();
+          await page.mouse.move(0, 0);
+          await page.screenshot({ path: join(SCREENSHOTS, `${name}-when.png`) });
         } finally {
           await context.close();
         }
@@ -468,6 +474,15 @@ async function accessibilityViolations(page) {
   return results.violations.map((violation) => `${violation.id}: ${violation.nodes.map((node) => node.target.join(" ")).join(", ")}`);
 }
 
+const REMOTE_LIST = {
+  url: "https://signage.example/wall-7.json",
+  minutes: 5,
+  last_check: 1798887600,
+  last_change: 1798884000,
+  last_error: "HTTP status 503",
+  list: { enabled: true, order: "listed", monitors: "same", pages: [{ uri: CLOCK.uri, seconds: 300, zoom: 100 }] },
+};
+
 describe("accessibility", () => {
   for (const colorScheme of ["light", "dark"]) {
     for (const locale of ["en-US", "zh-CN"]) {
@@ -495,6 +510,24 @@ describe("accessibility", () => {
           await page.getByRole("tab", { name: chinese ? "轮播" : "Rotation" }).click();
           await page.getByRole("listitem").first().waitFor();
           assert.deepEqual(await accessibilityViolations(page), [], "the rotation");
+
+          // The organisation's list from a server, read-only above the rotation.
+          await page.evaluate(`window.loadRemoteList(${JSON.stringify(REMOTE_LIST)})`);
+          await page.getByText(REMOTE_LIST.url).waitFor();
+          assert.deepEqual(await accessibilityViolations(page), [], "the rotation under a list from a server");
+          await page.screenshot({ path: join(SCREENSHOTS, `config-page-remote-list-${colorScheme}-${locale}.png`) });
+
+          // A page's "When", with a window that cannot be kept (no day).
+          await page.getByRole("button", { name: `${chinese ? "时间" : "When"} ${CLOCK.name}` }).click();
+          await page.getByRole("dialog").waitFor();
+          await page.getByRole("button", { name: chinese ? "添加时间段" : "Add a time" }).click();
+          await page.getByRole("checkbox", { name: chinese ? "星期一, 时间段 1" : "Monday, Time 1" }).waitFor();
+          for (const day of chinese ? ["一", "二", "三", "四", "五", "六", "日"] : ["Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"]) {
+            await page.getByRole("checkbox", { name: chinese ? `星期${day}, 时间段 1` : `${day}, Time 1` }).uncheck();
+          }
+          assert.deepEqual(await accessibilityViolations(page), [], "the When dialog, saying a day is needed");
+          await page.keyboard.press("Escape");
+          await page.getByRole("dialog").waitFor({ state: "detached" });
         } finally {
           await context.close();
         }

@@ -31,7 +31,7 @@ grep -q ' ./usr/libexec/xscreensaver/velune -> ../../bin/velune$' <<<"$listing" 
 [[ $(dpkg-deb -f "$package" Package) == velune ]] || fail "Package is not velune"
 [[ $(dpkg-deb -f "$package" Version) == "$version" ]] || fail "Version is not $version"
 depends=$(dpkg-deb -f "$package" Depends)
-for library in libc6 libgtk-3-0 libwebkit2gtk-4.1-0 libglib2.0-0 libfltk1.3 libx11-6 libgtk-layer-shell0 libsqlite3-0; do
+for library in libc6 libgtk-3-0 libwebkit2gtk-4.1-0 libglib2.0-0 libfltk1.3 libx11-6 libgtk-layer-shell0 libsqlite3-0 libsodium23; do
   grep -Eq "(^|, )$library( |,|$)" <<<"$depends" || fail "Depends lacks $library: $depends"
 done
 grep -Eq 'libc6 \(>= [0-9.]+\)' <<<"$depends" || fail "Depends holds no computed versions: $depends"

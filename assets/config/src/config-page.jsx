@@ -53,9 +53,11 @@ export function ConfigPage() {
   const [focusedPage, setFocusedPage] = useState(null); // index into rotation.pages
   const [playing, setPlaying] = useState(false);
   const [detailsOpen, setDetailsOpen] = useState(false);
+  const [whenOpen, setWhenOpen] = useState(false);
+  const [remote, setRemote] = useState(null); // the list from a server, when a policy names one
   const typeAhead = useRef(createTypeAhead());
   const list = useRef(null);
-  const dialogOpen = addOpen || editing !== null || detailsOpen;
+  const dialogOpen = addOpen || editing !== null || detailsOpen || whenOpen;
 
   // Strict mode runs effects twice; the window must hear ready and setTitle once.
   // A layout effect runs as the first render is committed, not after the
@@ -346,6 +348,7 @@ export function ConfigPage() {
               { className: styles.rotationPane, boxClassName: styles.rotationPaneBox, lineClassName: styles.rotationPaneLine },
               playControl,
             )}
+            onDialogChange={setWhenOpen}
             onFocusPage={(index) => {
               setFocusedPage(index);
               setPlaying(false);

@@ -36,6 +36,8 @@ import {
 } from "./rotation.js";
 import { RotationPager } from "./rotation-pager.jsx";
 import { useStyles } from "./styles.js";
+import { WhenButton } from "./when-editor.jsx";
+import { withPage } from "./when.js";
 
 const DeleteIcon = bundleIcon(DeleteFilled, DeleteRegular);
 const UpIcon = bundleIcon(ArrowUpFilled, ArrowUpRegular);
@@ -50,8 +52,9 @@ const spun = (data) => data.value ?? data.displayValue;
 // of the list; beside the settings the preview `pane`, told of the page
 // whose row has the focus. While the organisation sets the rotation
 // (`lock`) every control is off, the lock beside the first; the rows still
-// take the focus, for the pane.
-export function RotationView({ rotation, setRotation, sources, strings, language, pane, onFocusPage, lock }) {
+// take the focus, for the pane. `onDialogChange` hears a page's "When"
+// dialog open and close.
+export function RotationView({ rotation, setRotation, sources, strings, language, pane, onFocusPage, onDialogChange, lock }) {
   const styles = useStyles();
   const id = useId();
   const [toAdd, setToAdd] = useState("");
@@ -80,9 +83,19 @@ export function RotationView({ rotation, setRotation, sources, strings, language
         tabIndex={locked ? 0 : undefined}
         onFocus={() => onFocusPage?.(index)}
       >
-        <Text className={styles.rotationName} title={page.uri}>
-          {name}
-        </Text>
+        <div className={styles.rotationNameCell}>
+          <Text className={styles.rotationName} title={page.uri}>
+            {name}
+          </Text>
+          <WhenButton
+            page={page}
+            name={name}
+            strings={strings}
+            disabled={locked}
+            onChange={(changed) => update((current) => withPage(current, index, changed))}
+            onOpenChange={onDialogChange}
+          />
+        </div>
         <SpinButton
           aria-label={`${strings.seconds} ${name}`}
           min={SECONDS_MIN}

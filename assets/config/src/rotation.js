@@ -30,13 +30,29 @@ export function wholeWithin(value, min, max) {
   return Math.min(max, Math.max(min, Math.round(number)));
 }
 
+// The members a stored rotation may hold beyond those the view edits: they
+// are carried back as they came, so that saving never loses a schedule
+// written by hand.
+const ROTATION_KEPT = ["timezone", "otherwise"];
+const PAGE_KEPT = ["when", "dates", "screens"];
+
+function kept(record, names) {
+  return Object.fromEntries(names.filter((name) => record[name] !== undefined).map((name) => [name, record[name]]));
+}
+
 // The text saveRotation sends: every member, in the file's order.
 export function rotationText(rotation) {
   return JSON.stringify({
     enabled: rotation.enabled,
     order: rotation.order,
     monitors: rotation.monitors,
-    pages: rotation.pages.map((page) => ({ uri: page.uri, seconds: page.seconds, zoom: page.zoom })),
+    ...kept(rotation, ROTATION_KEPT),
+    pages: rotation.pages.map((page) => ({
+      uri: page.uri,
+      seconds: page.seconds,
+      zoom: page.zoom,
+      ...kept(page, PAGE_KEPT),
+    })),
   });
 }
 

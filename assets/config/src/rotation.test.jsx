@@ -124,6 +124,27 @@ describe("rotation view", () => {
     expect(savedRotation(bridge)).toEqual({ enabled: false, order: "listed", monitors: "same", pages: [{ uri: clock.uri, seconds: 60, zoom: 100 }] });
   });
 
+  test("a schedule written by hand survives an edit and a save, with the page it belongs to", async () => {
+    const user = userEvent.setup();
+    const clockLimits = {
+      when: [
+        { days: ["mon", "fri"], from: "22:00", to: "06:00" },
+        { days: ["sat"], from: "00:00", to: "24:00" },
+      ],
+      dates: { from: "2027-01-01", until: "2027-03-31" },
+      screens: ["HDMI-1", "primary"],
+    };
+    const boardLimits = { dates: { until: "2027-12-24" } };
+    const scheduled = (pages) => ({ enabled: true, order: "listed", monitors: "each", timezone: "Europe/Berlin", otherwise: "blank", pages });
+    const clockPage = { uri: clock.uri, seconds: 30, zoom: 100, ...clockLimits };
+    const boardPage = { uri: board.uri, seconds: 10, zoom: 150, ...boardLimits };
+    const bridge = await openRotation(user, scheduled([clockPage, boardPage]));
+    await user.click(button("Move down Clock"));
+    await user.click(button("Save and close"));
+    await waitFor(() => expect(bridge.saveRotation).toHaveBeenCalledTimes(1));
+    expect(savedRotation(bridge)).toEqual(scheduled([boardPage, clockPage]));
+  });
+
   test("a source removed from the list leaves the rotation too; other addresses stay", async () => {
     const user = userEvent.setup();
     const bridge = startPage();

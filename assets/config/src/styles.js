@@ -225,6 +225,58 @@ export const useStyles = makeStyles({
     textOverflow: "ellipsis",
     whiteSpace: "nowrap",
   },
+  // The name, and at the column's end the page's "When", so that the
+  // buttons of all pages stand in one column.
+  rotationNameCell: {
+    display: "flex",
+    alignItems: "center",
+    justifyContent: "space-between",
+    gap: "4px",
+    minWidth: 0,
+  },
+  whenWindows: {
+    display: "flex",
+    flexDirection: "column",
+    gap: "12px",
+  },
+  whenWindow: {
+    display: "flex",
+    flexDirection: "column",
+    gap: "4px",
+    paddingBottom: "8px",
+    borderBottom: `1px solid ${tokens.colorNeutralStroke2}`,
+  },
+  whenDays: {
+    display: "flex",
+    flexWrap: "wrap",
+  },
+  whenTimes: {
+    display: "flex",
+    alignItems: "flex-end",
+    gap: "8px",
+  },
+  whenAdd: {
+    alignSelf: "flex-start",
+  },
+  remoteList: {
+    flexShrink: 0,
+  },
+  remoteFacts: {
+    display: "grid",
+    gridTemplateColumns: "max-content minmax(0, 1fr)",
+    columnGap: "12px",
+    margin: "4px 0",
+    "& dd": { margin: 0 },
+  },
+  remoteAddress: {
+    overflowWrap: "anywhere",
+  },
+  remotePages: {
+    margin: "0",
+    paddingLeft: "20px",
+    maxHeight: "72px",
+    overflowY: "auto",
+  },
   rotationButtons: {
     display: "flex",
     justifyContent: "flex-end",

@@ -12,17 +12,7 @@ namespace {
 
 class StatusTest : public SaverTest {
  protected:
-  // velune --status with the test's folders and no display at all.
-  std::string status() {
-    Process asked(ProcessSpec{VELUNE_PROGRAM,
-                              {"--status"},
-                              {{"XDG_RUNTIME_DIR", runtime.path().string()},
-                               {"XDG_STATE_HOME", state.path().string()},
-                               {"DISPLAY", ""},
-                               {"WAYLAND_DISPLAY", ""}}});
-    EXPECT_EQ(asked.wait_for_exit(kShortTimeout), exited_with(0)) << asked.standard_error();
-    return asked.standard_output();
-  }
+  std::string status() const { return velune_status(runtime.path(), state.path()); }
 
   TempDir runtime{"velune-runtime"};
   TempDir state{"velune-state"};

@@ -61,14 +61,14 @@ TEST_F(ConfigWindowRotationTest, ARotationBuiltWithTheKeyboardIsSavedBesideTheCo
     keys({"Tab", "Tab", "Down", "Tab", "Down", "Tab", "space"});
     shift_tab();
     keys({"Down", "Tab", "space"});
-    // Past the preview's Play, through the first page's time (its text
-    // selected as the focus comes), past "Stays" to its zoom; then to the
-    // second page's "Stays".
-    keys({"Tab", "Tab"});
+    // Past the preview's Play and the first page's "When", through its time
+    // (its text selected as the focus comes), past "Stays" to its zoom;
+    // then past the second page's "When" to its "Stays".
+    keys({"Tab", "Tab", "Tab"});
     type("300");
     keys({"Tab", "Tab"});
     type("150");
-    keys({"Tab", "Tab", "Tab", "Tab", "space"});
+    keys({"Tab", "Tab", "Tab", "Tab", "Tab", "space"});
     // The page takes keys in order but may lag behind them: the last one
     // ticks the second page's "Stays", whose box turns blue.
     rest_pointer();
@@ -109,6 +109,22 @@ TEST_F(ConfigWindowRotationTest, TheStoredRotationShowsAndCancelWritesNeitherFil
   EXPECT_EQ(read_config(), fixture("two-sources.json"));
   EXPECT_EQ(read_text_file(rotation_path()), fixture("rotation-built.json"));
   EXPECT_EQ(program->standard_output().find("Saving"), std::string::npos) << program_log();
+}
+
+// A rotation written by hand with a schedule, named screens, a time zone
+// and what shows otherwise: the window has no control for some of these,
+// and "Save and close" still writes every one of them back as it was.
+TEST_F(ConfigWindowRotationTest, AScheduleWrittenByHandIsSavedByteForByte) {
+  write_config(fixture("two-sources.json"));
+  const std::string text = fixture("rotation-scheduled.json");
+  home_.write(std::filesystem::path("velune") / "rotation.json", text);
+  open_in(kLooks[0]);
+  open_rotation_view(kLooks[0]);
+  const std::vector<Box> buttons = footer_buttons();
+  ASSERT_EQ(buttons.size(), 3U) << "Preview, Cancel and Save and close";
+  click(buttons[2]);
+  ASSERT_EQ(program->wait_for_exit(), exited_with(0)) << program_log();
+  EXPECT_EQ(read_text_file(rotation_path()), text) << program_log();
 }
 
 // Ten thousand pages (as an administrator's script may write them): the

@@ -169,6 +169,18 @@ std::filesystem::path SaverTest::fixture_page(const std::string& fixture,
   return files.write("pages/" + (file_name.empty() ? fixture : file_name), page);
 }
 
+std::string velune_status(const std::filesystem::path& runtime_folder,
+                          const std::filesystem::path& state_folder) {
+  Process asked(ProcessSpec{VELUNE_PROGRAM,
+                            {"--status"},
+                            {{"XDG_RUNTIME_DIR", runtime_folder.string()},
+                             {"XDG_STATE_HOME", state_folder.string()},
+                             {"DISPLAY", ""},
+                             {"WAYLAND_DISPLAY", ""}}});
+  EXPECT_EQ(asked.wait_for_exit(kShortTimeout), exited_with(0)) << asked.standard_error();
+  return asked.standard_output();
+}
+
 Process& SaverTest::start_velune(std::vector<std::string> arguments) {
   return start(ProcessSpec{VELUNE_PROGRAM, std::move(arguments), {}});
 }

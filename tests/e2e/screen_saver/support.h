@@ -81,6 +81,10 @@ int closed_port();
 // "file://" and the absolute path, percent-encoded as a browser writes it.
 std::string file_address(const std::filesystem::path& path);
 
+// What `velune --status` prints with those folders, and no display at all.
+std::string velune_status(const std::filesystem::path& runtime_folder,
+                          const std::filesystem::path& state_folder);
+
 class SaverTest : public DisplayTest {
  protected:
   void SetUp() override;

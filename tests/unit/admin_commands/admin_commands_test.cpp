@@ -114,6 +114,9 @@ TEST(CheckPolicy, AcceptsOnlyWhenEveryFileIsAcceptedWithOneLineEach) {
   const fs::path good = temp.write("good.json", R"({"selected_uri":"https://board.example/"})");
   const fs::path typo = temp.write("typo.json", R"({"selectd_uri":"https://board.example/"})");
   const fs::path bad = temp.write("bad.json", R"({"allow_user_sources":"no"})");
+  const fs::path not_a_key = temp.write(
+      "not-a-key.json",
+      R"({"remote_rotation":{"url":"https://lists.example/a.json","public_key":"RWQkey"}})");
   const fs::path open = temp.write("open.json", "{}");
   fs::permissions(open, fs::perms(0666));
   struct Case {
@@ -138,6 +141,12 @@ TEST(CheckPolicy, AcceptsOnlyWhenEveryFileIsAcceptedWithOneLineEach) {
            ": \"allow_user_sources\" is not true or false (line 1, column 23)\n"
            "velune: " +
            open.string() + ": its group or others may write it (mode 0666)\n"},
+      {"a public key that is no minisign key",
+       {not_a_key},
+       1,
+       "",
+       "velune: " + not_a_key.string() +
+           ": \"remote_rotation\": public_key is not a minisign public key\n"},
   };
   for (const Case& item : cases) {
     SCOPED_TRACE(item.name);

@@ -11,8 +11,71 @@
 namespace velune {
 namespace {
 
+// No policy folder at all.
+PolicyFolderReading no_policies() {
+  return PolicyFolderReading{kManagedPolicyFolder, false, std::nullopt, {}};
+}
+
+constexpr std::string_view kNoPoliciesText = R"({
+  "policies": {
+    "folder": "/etc/velune/policies/managed",
+    "present": false,
+    "folder_problem": null,
+    "in_force": [],
+    "refused": []
+  },)";
+
 TEST(StatusReport, NothingKeptNoRuns) {
-  EXPECT_EQ(status_report(std::nullopt, {}), "{\n  \"remote_list\": null,\n  \"runs\": []\n}");
+  EXPECT_EQ(status_report(no_policies(), std::nullopt, {}),
+            std::string(kNoPoliciesText) + "\n  \"remote_list\": null,\n  \"runs\": []\n}");
+}
+
+// The files in force in the order they apply; a file not trusted and one
+// the reader refused, each with why.
+TEST(StatusReport, ThePolicyFilesInForceAndRefused) {
+  const std::filesystem::path folder = kManagedPolicyFolder;
+  PolicyFolderReading policies{folder, true, std::nullopt, {}};
+  const auto file = [&](const char* name, PolicyVerdict verdict, const char* reason) {
+    PolicyFileReading reading;
+    reading.path = folder / name;
+    reading.verdict = verdict;
+    reading.reason = reason;
+    policies.files.push_back(std::move(reading));
+  };
+  file("00-vendor.json", PolicyVerdict::in_force, "");
+  file("20-user.json", PolicyVerdict::ignored, "group or others may write it");
+  file("50-site.json", PolicyVerdict::in_force, "");
+  file("60-bad.json", PolicyVerdict::refused, "\"selected_uri\": not a string");
+  EXPECT_EQ(status_report(policies, std::nullopt, {}), R"({
+  "policies": {
+    "folder": "/etc/velune/policies/managed",
+    "present": true,
+    "folder_problem": null,
+    "in_force": [
+      "/etc/velune/policies/managed/00-vendor.json",
+      "/etc/velune/policies/managed/50-site.json"
+    ],
+    "refused": [
+      {
+        "file": "/etc/velune/policies/managed/20-user.json",
+        "verdict": "ignored",
+        "reason": "group or others may write it"
+      },
+      {
+        "file": "/etc/velune/policies/managed/60-bad.json",
+        "verdict": "refused",
+        "reason": "\"selected_uri\": not a string"
+      }
+    ]
+  },
+  "remote_list": null,
+  "runs": []
+})");
+  policies.folder_problem = "others may write it";
+  policies.files.clear();
+  EXPECT_NE(
+      status_report(policies, std::nullopt, {}).find(R"("folder_problem": "others may write it")"),
+      std::string::npos);
 }
 
 TEST(StatusReport, TheListsStateAndTheRunsScreens) {
@@ -31,8 +94,7 @@ TEST(StatusReport, TheListsStateAndTheRunsScreens) {
                     "show",
                     1798887000,
                     {{"HDMI-1", true, "https://menu.example/", 1798887060}, {"", false, "", 0}}};
-  EXPECT_EQ(status_report(state, {run}),
-            R"({
+  EXPECT_EQ(status_report(no_policies(), state, {run}), std::string(kNoPoliciesText) + R"(
   "remote_list": {
     "url": "https://signage.example/wall-7.json",
     "list_from": "https://signage.example/wall-7.json",
