@@ -23,8 +23,6 @@ bool is_switch(std::string_view argument, std::string_view lower_switch) {
   return true;
 }
 
-constexpr std::string_view kOpenOption = "--open";
-
 // "--open <address>": exactly one address, kept byte for byte (a local path
 // is handled later as the screen saver handles one).
 Mode open_mode(const std::vector<std::string>& arguments) {
@@ -55,7 +53,6 @@ Mode policy_report_mode(const std::vector<std::string>& arguments) {
 }
 
 constexpr std::string_view kSaverHostOption = "--saver-host";
-constexpr std::string_view kPicturesOption = "--take-pictures";
 
 Mode saver_host_mode(const std::vector<std::string>& arguments) {
   if (arguments.size() > 2) return UsageError{"--saver-host takes no arguments"};
@@ -66,7 +63,7 @@ Mode saver_host_mode(const std::vector<std::string>& arguments) {
 // of the machine could read them.
 Mode pictures_mode(const std::vector<std::string>& arguments) {
   if (arguments.size() == 2) return PicturesMode{false};
-  if (arguments.size() == 3 && arguments[2] == "--again") return PicturesMode{true};
+  if (arguments.size() == 3 && arguments[2] == kPicturesAgainOption) return PicturesMode{true};
   return UsageError{
       "--take-pictures takes only --again; the addresses come on the standard input, one a "
       "line"};
@@ -130,6 +127,19 @@ Mode host_mode(const std::vector<std::string>& arguments,
 }
 
 }  // namespace
+
+std::variant<std::string, UsageError> open_address_from_input(std::string_view text) {
+  if (text.ends_with('\n')) text.remove_suffix(1);
+  if (text.ends_with('\r')) text.remove_suffix(1);
+  if (text.empty()) return UsageError{"--open - found no address on its standard input"};
+  if (text.find_first_of("\r\n") != std::string_view::npos) {
+    return UsageError{"--open - takes one address, on one line of its standard input"};
+  }
+  if (text.find('\0') != std::string_view::npos || !is_valid_utf8(text)) {
+    return UsageError{"the address on the standard input of --open - is not valid UTF-8 text"};
+  }
+  return std::string(text);
+}
 
 Mode choose_mode(const std::vector<std::string>& arguments,
                  std::optional<std::string_view> host_window) {

@@ -8,6 +8,8 @@
 #include <set>
 
 #include "settings/builtin_catalogue.h"
+#include "settings/json_cursor.h"
+#include "settings/json_record.h"
 #include "settings/private_folder.h"
 #include "settings/settings_folder.h"
 #include "text/escape.h"
@@ -89,6 +91,35 @@ std::string picture_failed_line(std::string_view address, std::string_view reaso
   out += ",\"picture\":\"failed\",\"reason\":";
   append_json_string(out, reason);
   return out + "}";
+}
+
+std::optional<PictureReport> read_picture_line(std::string_view line) {
+  PictureReport report;
+  std::string outcome;
+  std::string file;
+  JsonCursor cursor{line};
+  cursor.skip_whitespace();
+  const bool read = read_record(
+      cursor,
+      {{"uri", [&](JsonCursor& at) { return read_string_into(at, report.uri); }},
+       {"picture", [&](JsonCursor& at) { return read_string_into(at, outcome); }},
+       {"file", [&](JsonCursor& at) { return read_string_into(at, file); }, false},
+       {"reason", [&](JsonCursor& at) { return read_string_into(at, report.reason); }, false}});
+  cursor.skip_whitespace();
+  if (!read || !cursor.at_end()) return std::nullopt;
+  if (outcome == "taken" || outcome == "fresh") {
+    report.pictured = true;
+  } else if (outcome != "failed") {
+    return std::nullopt;
+  }
+  return report;
+}
+
+std::string picture_address(std::string_view png) {
+  gchar* encoded = g_base64_encode(reinterpret_cast<const guchar*>(png.data()), png.size());
+  std::string address = std::string("data:image/png;base64,") + encoded;
+  g_free(encoded);
+  return address;
 }
 
 }  // namespace velune

@@ -64,4 +64,18 @@ std::string picture_taken_line(std::string_view address, const std::filesystem::
                                bool fresh);
 std::string picture_failed_line(std::string_view address, std::string_view reason);
 
+// Such a line read back by the window, by the stored files' strict reader:
+// the address and how it went. Nothing for any other text.
+struct PictureReport {
+  std::string uri;
+  bool pictured = false;  // "taken" or "fresh": its file is there
+  std::string reason;     // "failed": why
+  bool operator==(const PictureReport&) const = default;
+};
+std::optional<PictureReport> read_picture_line(std::string_view line);
+
+// A picture file's bytes as an address a page can show:
+// "data:image/png;base64," and the bytes in base64.
+std::string picture_address(std::string_view png);
+
 }  // namespace velune

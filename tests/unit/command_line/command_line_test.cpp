@@ -198,6 +198,41 @@ INSTANTIATE_TEST_SUITE_P(
                     UsageCase{{"velune", "--saver-host", "--json"}, "takes no arguments"}),
     [](const auto& example) { return spelled_arguments(example.param.arguments); });
 
+// "--open -": the address comes on the standard input, where no other user
+// can read it; its text is one line of UTF-8.
+TEST(OpenAddressFromInput, OneLineOfTextWithoutItsLineEnd) {
+  const struct {
+    std::string_view text;
+    std::optional<std::string> address;  // nothing: refused, saying `message`
+    std::string_view message;
+  } cases[] = {
+      {"https://example.org/board?token=secret\n", "https://example.org/board?token=secret", ""},
+      {"https://example.org/\r\n", "https://example.org/", ""},
+      {"/home/me/My Board.html", "/home/me/My Board.html", ""},
+      {" spaces stay ", " spaces stay ", ""},
+      {"", std::nullopt, "found no address"},
+      {"\n", std::nullopt, "found no address"},
+      {"https://a.example/\nhttps://b.example/\n", std::nullopt, "one address"},
+      {"https://a.example/\n\n", std::nullopt, "one address"},
+      {std::string_view("https://a.example/\0x", 20), std::nullopt, "not valid UTF-8"},
+      {"https://example.org/\xFF", std::nullopt, "not valid UTF-8"},
+  };
+  for (const auto& item : cases) {
+    SCOPED_TRACE(testing::PrintToString(std::string(item.text)));
+    const auto address = open_address_from_input(item.text);
+    if (item.address) {
+      ASSERT_TRUE(std::holds_alternative<std::string>(address));
+      EXPECT_EQ(std::get<std::string>(address), *item.address);
+    } else {
+      ASSERT_TRUE(std::holds_alternative<UsageError>(address));
+      const std::string& message = std::get<UsageError>(address).message;
+      EXPECT_NE(message.find(item.message), std::string::npos) << message;
+    }
+  }
+  // The form itself is "--open" with the address "-", as written.
+  EXPECT_EQ(choose_mode({"velune", "--open", "-"}), Mode(OpenMode{"-"}));
+}
+
 // The admin's commands in element 1: the files of "--check-policy" exactly
 // as given (a name need not be UTF-8, nor look like a policy file's), and a
 // usage error where the form is incomplete.
