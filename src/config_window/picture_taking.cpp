@@ -1,6 +1,7 @@
 #include "config_window/picture_taking.h"
 
 #include <chrono>
+#include <iostream>
 
 #include "assets/assets.h"
 #include "command_line/command_line.h"
@@ -19,6 +20,13 @@ namespace fs = std::filesystem;
 // How often a taking put off by a full-screen run looks whether the run
 // has ended: it starts soon after, and looking costs nothing.
 constexpr std::chrono::seconds kRunEndLook{3};
+
+// A taking has its pages' bounds and a few seconds each to spare, and some
+// for its start; one that takes longer (a page whose script hangs holds its
+// picture back for good) is stopped, and the next taking goes on.
+constexpr std::chrono::seconds kTakingStart{10};
+constexpr std::chrono::seconds kPerPicture =
+    kPictureBound + kPictureAfterReady + std::chrono::seconds{3};
 
 // A picture far larger than 96 x 54 pixels need be is no picture of ours.
 constexpr std::size_t kPictureFileLimit = std::size_t{1} << 20;
@@ -68,6 +76,7 @@ void on_report(PictureTaking& taking, std::string_view line) {
 
 void on_taker_end(PictureTaking& taking, int status) {
   const bool put_off = status == kPicturesPutOff;
+  taking.overdue = {};
   taking_ended(taking.queue, put_off);
   // The one who tells holds the run until it has told.
   taking.taker.reset();
@@ -93,7 +102,20 @@ void take_next(PictureTaking& taking) {
       [&taking](std::string_view line) {
         run_as_handler([&taking, line] { on_report(taking, line); });
       });
-  if (!taking.taker) taking_ended(taking.queue, false);
+  if (!taking.taker) {
+    taking_ended(taking.queue, false);
+    return;
+  }
+  const auto bound = kTakingStart + kPerPicture * static_cast<int>(batch->uris.size());
+  taking.overdue = platform::call_after(bound, [&taking] {
+    run_as_handler([&taking] {
+      std::cerr << "velune: the pictures of pages took too long; the taking is stopped\n";
+      stop_own_program(*taking.taker);  // it tells nothing more
+      taking_ended(taking.queue, false);
+      taking.taker.reset();
+      take_next(taking);
+    });
+  });
 }
 
 }  // namespace

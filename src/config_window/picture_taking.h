@@ -31,6 +31,7 @@ struct PictureTaking {
   PictureQueue queue;
   bool waiting_for_run_end = false;  // a full-screen run put the taking off
   platform::Subscription look_again;
+  platform::Subscription overdue;  // a taking that outlives its pages' bounds is stopped
   // Last, so it goes first: its callbacks point at this.
   std::shared_ptr<OwnProgramRun> taker;
 };
