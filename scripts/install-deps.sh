@@ -7,8 +7,8 @@ cd "$(dirname "$0")/.."
 
 packages=(
   build-essential cmake ninja-build pkg-config git
-  libgtk-3-dev libwebkit2gtk-4.1-dev libfltk1.3-dev fluid libx11-dev libxtst-dev libxext-dev libxi-dev libxinerama-dev zlib1g-dev
-  libsqlite3-dev
+  libgtk-3-dev libwebkit2gtk-4.1-dev libfltk1.3-dev fluid libx11-dev libxtst-dev libxext-dev libxi-dev libxinerama-dev libxrandr-dev zlib1g-dev
+  libsqlite3-dev libsodium-dev
   libicu-dev libssl-dev libgtest-dev libgmock-dev
   clang libclang-rt-dev clang-format
   xvfb xserver-xephyr xauth xdotool x11-utils x11-xserver-utils x11-apps imagemagick
@@ -21,6 +21,8 @@ packages=(
   # DEB), and the screen-saver hosts the tests run Velune under.
   dpkg-dev file desktop-file-utils appstream man-db libxml2-utils librsvg2-bin
   xscreensaver xsecurelock
+  # The remote rotation list's tests: signatures made by minisign itself.
+  minisign
   # Wayland: gtk-layer-shell to cover outputs; a headless sway to test on,
   # with swayidle as a host, wtype for keys, grim for screenshots, and the
   # protocol scanner for the tests' virtual pointer.

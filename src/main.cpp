@@ -21,6 +21,10 @@
 //   velune --take-pictures [--again]
 //                      pictures of the pages whose addresses come on the
 //                      standard input, for the configuration window's list
+//   velune --identify  every monitor shows its connector name and the host
+//                      name for 10 s
+//   velune --status    the remote list's state and the live runs, as JSON;
+//                      no display needed
 
 #include <cstdlib>
 #include <iostream>
@@ -37,10 +41,12 @@
 #include "host/process_exit.h"
 #include "host/web_view_handle.h"
 #include "hosts/saver_host_check.h"
+#include "identify_mode/identify_mode.h"
 #include "open_window/open_window.h"
 #include "pictures/take_pictures.h"
 #include "platform/window_services.h"
 #include "screen_saver/run_screen_saver.h"
+#include "status_mode/status_report.h"
 #include "text/utf8.h"
 
 namespace {
@@ -52,18 +58,23 @@ struct HandOver {
     velune::run_screen_saver(preview.parent);
   }
   void operator()(const velune::OpenMode& open) const { velune::run_open_window(open.address); }
+  void operator()(const velune::IdentifyMode&) const { velune::run_identify_mode(); }
   void operator()(const velune::ShowUnsavedMode&) const { velune::run_unsaved_show(); }
   // Answered in main, which ends with their status.
   void operator()(const velune::CheckPolicyMode&) const {}
   void operator()(const velune::PolicyReportMode&) const {}
   void operator()(const velune::SaverHostMode&) const {}
   void operator()(const velune::PicturesMode&) const {}
+  void operator()(const velune::StatusMode&) const {}
   void operator()(const velune::UsageError&) const {}
 };
 
 // What the mode's windows are for, which decides the display system.
 struct UseOf {
   velune::platform::WindowUse operator()(const velune::ShowMode&) const {
+    return velune::platform::WindowUse::cover_monitors;
+  }
+  velune::platform::WindowUse operator()(const velune::IdentifyMode&) const {
     return velune::platform::WindowUse::cover_monitors;
   }
   velune::platform::WindowUse operator()(const velune::ShowUnsavedMode&) const {
@@ -123,6 +134,8 @@ int main(int argc, char** argv) {
       return velune::kFatalExitStatus;
     }
   }
+
+  if (std::holds_alternative<velune::StatusMode>(mode)) return velune::run_status_mode();
 
   if (!velune::platform::choose_display_backend(std::visit(UseOf{}, mode))) {
     // Only a preview names another program's window, and that is an X

@@ -23,6 +23,16 @@ bool is_switch(std::string_view argument, std::string_view lower_switch) {
   return true;
 }
 
+constexpr std::string_view kIdentifyOption = "--identify";
+constexpr std::string_view kStatusOption = "--status";
+
+// An admin's form that takes no arguments: anything after it is a mistake
+// worth saying, not a thing to ignore.
+Mode admin_mode(const std::vector<std::string>& arguments, Mode mode) {
+  if (arguments.size() > 2) return UsageError{arguments[1] + " takes no arguments"};
+  return mode;
+}
+
 // "--open <address>": exactly one address, kept byte for byte (a local path
 // is handled later as the screen saver handles one).
 Mode open_mode(const std::vector<std::string>& arguments) {
@@ -47,17 +57,7 @@ Mode check_policy_mode(const std::vector<std::string>& arguments) {
   return CheckPolicyMode{{arguments.begin() + 2, arguments.end()}};
 }
 
-Mode policy_report_mode(const std::vector<std::string>& arguments) {
-  if (arguments.size() > 2) return UsageError{"--policy takes no arguments"};
-  return PolicyReportMode{};
-}
-
 constexpr std::string_view kSaverHostOption = "--saver-host";
-
-Mode saver_host_mode(const std::vector<std::string>& arguments) {
-  if (arguments.size() > 2) return UsageError{"--saver-host takes no arguments"};
-  return SaverHostMode{};
-}
 
 // The addresses come on the standard input: on a command line every user
 // of the machine could read them.
@@ -151,9 +151,11 @@ Mode choose_mode(const std::vector<std::string>& arguments,
     return ShowUnsavedMode{};
   }
   if (arguments[1] == kCheckPolicyOption) return check_policy_mode(arguments);
-  if (arguments[1] == kPolicyOption) return policy_report_mode(arguments);
-  if (arguments[1] == kSaverHostOption) return saver_host_mode(arguments);
+  if (arguments[1] == kPolicyOption) return admin_mode(arguments, PolicyReportMode{});
+  if (arguments[1] == kSaverHostOption) return admin_mode(arguments, SaverHostMode{});
   if (arguments[1] == kPicturesOption) return pictures_mode(arguments);
+  if (arguments[1] == kIdentifyOption) return admin_mode(arguments, IdentifyMode{});
+  if (arguments[1] == kStatusOption) return admin_mode(arguments, StatusMode{});
   return host_mode(arguments, host_window);
 }
 

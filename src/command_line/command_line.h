@@ -12,9 +12,10 @@
 // "--open <address>", a page in an ordinary window, for signing in to what
 // the screen saver shows; "--show-unsaved", the configuration window's
 // full-screen preview of a choice not saved yet; "--take-pictures", the
-// configuration window's pictures of pages; and the admin's commands, which
-// need no display: "--check-policy <file>...", "--policy" and "--saver-host"
-// (which screen-saver host will start it).
+// configuration window's pictures of pages; the admin's commands, which
+// need no display: "--check-policy <file>...", "--policy", "--saver-host"
+// (which screen-saver host will start it) and "--status"; and the admin's
+// "--identify".
 #pragma once
 
 #include <cstdint>
@@ -78,6 +79,15 @@ struct PicturesMode {
 };
 inline constexpr std::string_view kPicturesOption = "--take-pictures";
 inline constexpr std::string_view kPicturesAgainOption = "--again";
+// "--identify": every monitor shows the host name and its connector name.
+struct IdentifyMode {
+  bool operator==(const IdentifyMode&) const = default;
+};
+// "--status": the state of the remote list and of the live runs, as JSON
+// on the standard output; no display.
+struct StatusMode {
+  bool operator==(const StatusMode&) const = default;
+};
 // A form the program cannot run as written ("--open" without its one
 // address, a host's form whose window id is missing or no number): main
 // prints "velune: " and the message on the error stream and ends with
@@ -89,9 +99,9 @@ struct UsageError {
 };
 inline constexpr int kUsageExitStatus = 2;  // as command-line tools end on a usage mistake
 
-using Mode =
-    std::variant<ConfigureMode, ShowMode, PreviewMode, OpenMode, ShowUnsavedMode, CheckPolicyMode,
-                 PolicyReportMode, SaverHostMode, PicturesMode, UsageError>;
+using Mode = std::variant<ConfigureMode, ShowMode, PreviewMode, OpenMode, ShowUnsavedMode,
+                          CheckPolicyMode, PolicyReportMode, SaverHostMode, PicturesMode,
+                          IdentifyMode, StatusMode, UsageError>;
 
 // The address of "--open -" from the text of its standard input: the one
 // line it holds (a final line end is no part of it), valid UTF-8, neither

@@ -52,4 +52,21 @@ std::vector<Monitor> choose_monitors(std::vector<Monitor> toolkit, const std::ve
   return with_one_primary(std::move(chosen));
 }
 
+void name_monitors(std::vector<Monitor>& monitors, const std::vector<NamedOutput>& outputs,
+                   const std::vector<Area>& heads) {
+  for (Monitor& monitor : monitors) {
+    const auto output = std::find_if(outputs.begin(), outputs.end(), [&](const NamedOutput& named) {
+      return named.area == monitor.area;
+    });
+    if (output != outputs.end()) {
+      monitor.connector = output->name;
+      continue;
+    }
+    const auto head = std::find(heads.begin(), heads.end(), monitor.area);
+    if (head != heads.end()) {
+      monitor.connector = "XINERAMA-" + std::to_string(head - heads.begin());
+    }
+  }
+}
+
 }  // namespace velune::platform

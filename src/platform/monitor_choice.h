@@ -2,6 +2,7 @@
 // report. No GTK or X11 here.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "platform/window_services.h"
@@ -17,5 +18,17 @@ namespace velune::platform {
 // way exactly one monitor is primary: the toolkit's primary, or the head
 // that has its area or holds its top-left corner, or else the first.
 std::vector<Monitor> choose_monitors(std::vector<Monitor> toolkit, const std::vector<Area>& heads);
+
+// An output of the display by its connector's name, and the area it shows.
+struct NamedOutput {
+  std::string name;
+  Area area;
+};
+
+// Names each monitor after the output that shows its area; a Xinerama head
+// that no output shows (the second X screen of a Xephyr +xinerama) is
+// "XINERAMA-<n>", n its place among the heads from 0.
+void name_monitors(std::vector<Monitor>& monitors, const std::vector<NamedOutput>& outputs,
+                   const std::vector<Area>& heads);
 
 }  // namespace velune::platform

@@ -10,6 +10,7 @@
 #include "platform/backends.h"
 #include "platform/gtk_common.h"
 #include "platform/monitor_choice.h"
+#include "platform/wayland_windows.h"
 
 namespace velune::platform {
 
@@ -65,10 +66,12 @@ void on_removed(GdkDisplay*, GdkMonitor*, gpointer data) {
 std::vector<Monitor> monitors_with_area(GdkDisplay* display) {
   std::vector<Monitor> found;
   for (int index = 0; index < gdk_display_get_n_monitors(display); ++index) {
+    GdkMonitor* monitor = gdk_display_get_monitor(display, index);
     GdkRectangle area{};
-    gdk_monitor_get_geometry(gdk_display_get_monitor(display, index), &area);
+    gdk_monitor_get_geometry(monitor, &area);
     if (area.width <= 0 || area.height <= 0) continue;
-    found.push_back(Monitor{Area{area.x, area.y, area.width, area.height}, false});
+    found.push_back(Monitor{Area{area.x, area.y, area.width, area.height}, false,
+                            wayland::connector_name(monitor)});
   }
   return found;
 }

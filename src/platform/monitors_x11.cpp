@@ -36,7 +36,10 @@ void on_monitors_changed(GdkScreen*, gpointer data) {
 namespace on_x11 {
 
 std::vector<Monitor> monitors() {
-  return choose_monitors(toolkit_monitors(), x11::xinerama_heads());
+  const std::vector<Area> heads = x11::xinerama_heads();
+  std::vector<Monitor> chosen = choose_monitors(toolkit_monitors(), heads);
+  name_monitors(chosen, x11::randr_outputs(), heads);
+  return chosen;
 }
 
 Subscription watch_monitors(std::function<void()> changed) {

@@ -46,11 +46,14 @@ struct Point {
   bool operator==(const Point&) const = default;
 };
 
-// One monitor: its area of the screen, and whether it is the primary one
-// (where a desktop puts its panel, and a screen saver its sound).
+// One monitor: its area of the screen, whether it is the primary one
+// (where a desktop puts its panel, and a screen saver its sound), and the
+// name of the connector it hangs on as xrandr and swaymsg print it
+// ("HDMI-1", "DP-2"; empty when the display does not tell).
 struct Monitor {
   Area area;
   bool primary = false;
+  std::string connector{};
   bool operator==(const Monitor&) const = default;
 };
 

@@ -2,6 +2,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/extensions/Xinerama.h>
+#include <X11/extensions/Xrandr.h>
 #include <X11/extensions/dpms.h>
 #include <X11/extensions/shape.h>
 #include <gdk/gdkx.h>
@@ -194,6 +195,33 @@ std::vector<Area> xinerama_heads() {
   }
   if (screens != nullptr) XFree(screens);
   return heads;
+}
+
+std::vector<NamedOutput> randr_outputs() {
+  Display* xdisplay = xlib_display();
+  if (xdisplay == nullptr) return {};
+  int event_base = 0;
+  int error_base = 0;
+  if (XRRQueryExtension(xdisplay, &event_base, &error_base) == False) return {};
+  XRRScreenResources* resources =
+      XRRGetScreenResourcesCurrent(xdisplay, DefaultRootWindow(xdisplay));
+  if (resources == nullptr) return {};
+  std::vector<NamedOutput> outputs;
+  for (int index = 0; index < resources->noutput; ++index) {
+    XRROutputInfo* output = XRRGetOutputInfo(xdisplay, resources, resources->outputs[index]);
+    if (output == nullptr) continue;
+    if (output->connection == RR_Connected && output->crtc != 0) {
+      if (XRRCrtcInfo* crtc = XRRGetCrtcInfo(xdisplay, resources, output->crtc)) {
+        outputs.push_back({std::string(output->name, static_cast<std::size_t>(output->nameLen)),
+                           Area{crtc->x, crtc->y, static_cast<int>(crtc->width),
+                                static_cast<int>(crtc->height)}});
+        XRRFreeCrtcInfo(crtc);
+      }
+    }
+    XRRFreeOutputInfo(output);
+  }
+  XRRFreeScreenResources(resources);
+  return outputs;
 }
 
 std::optional<Point> pointer_position() {

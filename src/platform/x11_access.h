@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/monitor_choice.h"
 #include "platform/window_services.h"
 
 namespace velune::platform::x11 {
@@ -66,6 +67,9 @@ std::optional<double> xft_dpi();
 
 // The heads Xinerama lists, in its order; none when it is not active.
 std::vector<Area> xinerama_heads();
+
+// RandR's connected outputs that show a picture, by name, with their areas.
+std::vector<NamedOutput> randr_outputs();
 
 // Where the pointer is, in X pixels of the root window.
 std::optional<Point> pointer_position();

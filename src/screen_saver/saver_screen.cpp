@@ -1,11 +1,11 @@
 #include "screen_saver/saver_screen.h"
 
-#include <iostream>
-
 #include <ctime>
 
+#include "journal/journal.h"
 #include "screen_saver/memory_ceiling.h"
 #include "screen_saver/page_outcome.h"
+#include "screen_saver/page_source.h"
 #include "screen_saver/rotation_order.h"
 
 namespace velune {
@@ -74,6 +74,25 @@ void retire(SaverScreen& screen, std::unique_ptr<ScreenPage> page) {
   });
 }
 
+// The journal hears of every page that takes the screen, and the run too.
+// A page may say it is ready more than once: each address is told once.
+void page_taken(SaverScreen& screen, ScreenPage& page) {
+  if (page.told_address == page.address) return;
+  page.told_address = page.address;
+  const std::string source = source_of_address(page.address);
+  const std::string& connector = screen.monitor.connector;
+  report(JournalKind::page_shown,
+         "velune: " + source + " shows on " + (connector.empty() ? "the screen" : connector),
+         {source, connector});
+  if (screen.events.page_shown) screen.events.page_shown(source);
+}
+
+// A page's trouble, on the error stream and in the journal.
+void report_trouble(const SaverScreen& screen, const std::string& address,
+                    const std::string& line) {
+  report(JournalKind::page_failed, line, {source_of_address(address), screen.monitor.connector});
+}
+
 void mark_shown(SaverScreen& screen) {
   if (screen.shown) return;
   screen.shown = true;
@@ -90,13 +109,14 @@ void on_current_ready(SaverScreen& screen, ScreenPage& page) {
   set_base_colour(page.view, kWhite);
   if (screen.monitor.primary) platform::give_keyboard_to(browser_controller(page.view));
   mark_shown(screen);
+  page_taken(screen, page);
 }
 
 void on_current_trouble(SaverScreen& screen, ScreenPage& page, PageTrouble trouble) {
   const SaverPages& pages = *screen.pages;
   const bool showing_default = pages.fallback && page.address == *pages.fallback;
   const TroubleResponse response = respond_to(trouble, showing_default, page.replaced);
-  if (!response.line.empty()) std::cerr << response.line << std::endl;
+  if (!response.line.empty()) report_trouble(screen, page.address, response.line);
   if (!response.load_default || !pages.fallback) return;
   page.replaced = true;
   page.ready_deadline = {};
@@ -161,7 +181,7 @@ void respond_to_outgrown_page(SaverScreen& screen, const std::string& address) {
   const auto now = std::chrono::steady_clock::now();
   const OutgrownResponse response = respond_to_outgrown(screen.outgrown_at, now, showing_default);
   screen.outgrown_at = now;
-  std::cerr << response.line << std::endl;
+  report_trouble(screen, address, response.line);
   if (response.load_default) {
     show_default_saver(screen);
   } else if (response.reload_page) {
@@ -174,9 +194,9 @@ void respond_to_outgrown_page(SaverScreen& screen, const std::string& address) {
                             respond_to_outgrown_page(screen, address);
                             return;
                           }
-                          std::cerr << "velune: the fresh copy failed as well; the default "
-                                       "screen saver takes its place"
-                                    << std::endl;
+                          report_trouble(screen, address,
+                                         "velune: the fresh copy failed as well; the default "
+                                         "screen saver takes its place");
                           show_default_saver(screen);
                         });
   }
@@ -285,6 +305,7 @@ void finish_change(SaverScreen& screen) {
   retire(screen, std::move(screen.current));
   screen.current = std::move(screen.incoming);
   mark_shown(screen);
+  page_taken(screen, *screen.current);
   follow_current_page(screen);
   if (screen.incoming_loaded) std::exchange(screen.incoming_loaded, nullptr)(std::nullopt);
 }

@@ -27,12 +27,15 @@ struct ScreenEvents {
   // How a page fared, as it is decided, for the run to record (nothing:
   // not recorded).
   std::function<void(PageOutcome)> fared = {};
+  // A page (at that address) has taken the screen; may be empty.
+  std::function<void(const std::string& address)> page_shown{};
 };
 
 // One page over the screen, with a window and a web process of its own.
 struct ScreenPage {
-  std::string address;      // what it loaded last
-  std::string recorded_as;  // the address its fate is recorded under; empty: none
+  std::string address;       // what it loaded last
+  std::string recorded_as;   // the address its fate is recorded under; empty: none
+  std::string told_address;  // what the run was told this page shows
   std::chrono::steady_clock::time_point loading_since;  // of its last load
   bool ready_recorded = false;                          // its last load's ready is recorded
   bool ready = false;                                   // its page has called ready

@@ -1,12 +1,18 @@
 #include "screen_saver/show_mode.h"
 
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "host/process_exit.h"
+#include "screen_saver/input_activity.h"
 #include "screen_saver/page_outcome.h"
+#include "screen_saver/page_source.h"
 #include "screen_saver/rotation_order.h"
 #include "screen_saver/saver_screen.h"
 #include "screen_saver/screen_cover.h"
@@ -14,6 +20,7 @@
 #include "screen_saver/user_activity.h"
 #include "settings/effective_settings.h"
 #include "settings/full_screen_runs.h"
+#include "settings/live_status.h"
 
 namespace velune {
 
@@ -27,10 +34,35 @@ struct ShowScreen {
   std::unique_ptr<ScreenRotation> rotation;
 };
 
+// What the run shows, kept for an admin's `velune --status` while it
+// lasts: each screen's page and since when.
+struct LiveStatus {
+  std::optional<std::filesystem::path> folder;  // nothing: not kept
+  LiveRun run;
+};
+
+std::int64_t seconds_now() {
+  return std::chrono::duration_cast<std::chrono::seconds>(
+             std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+void keep(const LiveStatus& status) {
+  if (status.folder) save_live_run(*status.folder, status.run);
+}
+
+// The run is over: its status goes.
+void forget(const LiveStatus& status) {
+  if (!status.folder) return;
+  std::error_code ignored;
+  std::filesystem::remove(live_run_file(*status.folder, status.run.pid), ignored);
+}
+
 struct ShowRun {
   // While it lives nothing else loads pages beside it (the window's pictures).
   LiveMark full_screen = mark_full_screen_run();
   PageHealthLog health;  // how its pages fared, until written
+  LiveStatus live;
   SaverPages pages;
   std::optional<RotationPlan> rotation;  // nothing: the selected page on every monitor
   ActivityWatch activity;
@@ -44,32 +76,47 @@ ScreenRect rect_of(const platform::Area& area) {
   return ScreenRect{area.x, area.y, area.width, area.height};
 }
 
-ActivityKind kind_of(platform::InputKind kind) {
-  switch (kind) {
-    case platform::InputKind::key:
-      return ActivityKind::key;
-    case platform::InputKind::button:
-      return ActivityKind::button;
-    case platform::InputKind::scroll:
-      return ActivityKind::scroll;
-    case platform::InputKind::touch:
-      return ActivityKind::touch;
-    case platform::InputKind::motion:
-      break;
-  }
-  return ActivityKind::motion;
-}
-
 // Ends the process at once with status 0. The pages' processes go first: a
 // hung page's would outlive the program.
 [[noreturn]] void end_run(const ShowRun& run) {
   for (const ShowScreen& shown : run.screens) kill_page_processes(*shown.screen);
+  forget(run.live);
   quit_process_now();
 }
 
+// The live status's screens, in the order of the run's, keeping the page
+// of each screen that stays.
+void follow_screens(ShowRun& run) {
+  std::vector<LiveScreen> screens;
+  for (const ShowScreen& shown : run.screens) {
+    const platform::Monitor& monitor = shown.screen->monitor;
+    LiveScreen screen{monitor.connector, monitor.primary};
+    for (const LiveScreen& before : run.live.run.screens) {
+      if (before.connector == screen.connector && shown.screen->current &&
+          before.page == source_of_address(shown.screen->current->told_address)) {
+        screen.page = before.page;
+        screen.since = before.since;
+      }
+    }
+    screens.push_back(std::move(screen));
+  }
+  run.live.run.screens = std::move(screens);
+  keep(run.live);
+}
+
+void note_page(ShowRun& run, const SaverScreen& screen, const std::string& address) {
+  for (std::size_t index = 0; index < run.screens.size(); ++index) {
+    if (run.screens[index].screen.get() != &screen) continue;
+    if (index >= run.live.run.screens.size()) break;
+    run.live.run.screens[index].page = address;
+    run.live.run.screens[index].since = seconds_now();
+    keep(run.live);
+    return;
+  }
+}
+
 void on_input(ShowRun& run, const platform::UserInput& input) {
-  const Activity activity{kind_of(input.kind), {input.pointer.x, input.pointer.y}};
-  if (ends_the_run(run.activity, activity, ActivityClock::now())) end_run(run);
+  if (ends_the_run(run.activity, activity_of(input), ActivityClock::now())) end_run(run);
 }
 
 // One window per monitor, each exactly over it (see plan_cover). With no
@@ -109,9 +156,15 @@ void cover(ShowRun& run, const std::vector<platform::Monitor>& monitors) {
       opened.screen =
           open_saver_screen(monitors[index], run.pages, std::move(events), run.pages.selected);
     }
+    // Its pages are heard of only once the loop runs, after this.
+    opened.screen->events.page_shown = [&run,
+                                        screen = opened.screen.get()](const std::string& address) {
+      note_page(run, *screen, address);
+    };
     next.push_back(std::move(opened));
   }
   run.screens = std::move(next);  // those left out close
+  follow_screens(run);
 }
 
 // Covers the monitors with what the settings choose.
@@ -138,20 +191,17 @@ namespace {
 
 void run_show(EffectiveSettings settings) {
   ShowRun run;
+  run.live.folder = live_status_folder();
+  run.live.run.pid = getpid();
+  run.live.run.mode = "show";
+  run.live.run.started = seconds_now();
   run.pages = choose_saver_pages(settings.config.selected_uri);
   if (rotation_in_use(settings.rotation))
     run.rotation = plan_rotation(std::move(settings.rotation));
 
-  const auto pointer = platform::pointer_position();
-  run.activity =
-      start_watching(ActivityClock::now(),
-                     pointer ? std::optional(ScreenPoint{pointer->x, pointer->y}) : std::nullopt);
+  run.activity = start_watching_input();
 
-  std::vector<platform::Monitor> monitors = platform::monitors();
-  // Without any, one window all the same: without a display it fails as
-  // every web view does (status 101).
-  if (monitors.empty()) monitors.push_back(platform::Monitor{platform::primary_monitor(), true});
-  cover(run, monitors);
+  cover(run, monitors_to_cover());
   run.monitor_watch = platform::watch_monitors(
       [&run] { run_as_handler([&run] { cover(run, platform::monitors()); }); });
 
@@ -163,6 +213,7 @@ void run_show(EffectiveSettings settings) {
                  " only the pages see it\n";
   }
   run_every_view();
+  forget(run.live);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <system_error>
 #include <utility>
 
+#include "journal/journal.h"
 #include "settings/builtin_catalogue.h"
 #include "settings/config_file.h"
 #include "settings/defaults_files.h"
@@ -135,8 +136,9 @@ SettingsInputs read_settings_inputs() {
 
 EffectiveSettings load_effective_settings() {
   EffectiveSettings settings = combine_settings(read_settings_inputs());
+  // Each also a journal entry of its own kind, where the journal listens.
   for (const std::string& line : policy_problem_lines(settings.policies)) {
-    std::cerr << line << '\n';
+    report(JournalKind::policy_refused, line);
   }
   return settings;
 }

@@ -11,6 +11,13 @@ bool read_string_into(JsonCursor& cursor, std::string& target) {
   return true;
 }
 
+bool read_boolean_into(JsonCursor& cursor, bool& target) {
+  const auto value = cursor.read_boolean();
+  if (!value) return false;
+  target = *value;
+  return true;
+}
+
 bool read_record(JsonCursor& cursor, const std::vector<JsonField>& fields) {
   cursor.skip_whitespace();
   if (cursor.peek() == '[') {

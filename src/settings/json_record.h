@@ -27,4 +27,16 @@ bool read_record(JsonCursor& cursor, const std::vector<JsonField>& fields);
 // A string value into target; false when the value is no string.
 bool read_string_into(JsonCursor& cursor, std::string& target);
 
+// "true" or "false" into target; false for any other value.
+bool read_boolean_into(JsonCursor& cursor, bool& target);
+
+// An integer from min to max into target; false for any other value.
+template <typename Integer>
+bool read_integer_into(JsonCursor& cursor, Integer& target, long long min, long long max) {
+  const auto value = cursor.read_integer(min, max);
+  if (!value) return false;
+  target = static_cast<Integer>(*value);
+  return true;
+}
+
 }  // namespace velune

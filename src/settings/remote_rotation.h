@@ -21,7 +21,7 @@ struct RemoteRotation {
   int minutes = kRemoteRotationMinutesDefault;  // between checks, 1..1440
   // A minisign public key (the second line of a minisign.pub); with it,
   // every list must carry a valid signature made by that key.
-  std::optional<std::string> public_key;
+  std::optional<std::string> public_key{};
   bool operator==(const RemoteRotation&) const = default;
 };
 

@@ -502,3 +502,163 @@ describe("accessibility", () => {
     }
   }
 });
+
+// The organisation's policies as the window tells them (loadManaged comes
+// first): the selection, the organisation's sources and the rotation locked
+// in one file, the user's own sources refused in another.
+const POLICY_FOLDER = "/etc/velune/policies/managed";
+const BOARD = { uri: "https://status.example.org/board", name: "Status board" };
+const MANAGED = {
+  locks: [
+    { member: "selected_uri", file: `${POLICY_FOLDER}/50-site.json`, file_name: "50-site.json" },
+    { member: "custom_sources", file: `${POLICY_FOLDER}/50-site.json`, file_name: "50-site.json" },
+    { member: "allow_user_sources", file: `${POLICY_FOLDER}/90-host.json`, file_name: "90-host.json" },
+    { member: "rotation", file: `${POLICY_FOLDER}/50-site.json`, file_name: "50-site.json" },
+  ],
+  organisation_sources: [BOARD],
+  user_sources_allowed: false,
+};
+const MANAGED_CONFIG = { builtin_sources: [BUILTIN], custom_sources: [], selected_uri: BOARD.uri };
+const MANAGED_ROTATION = {
+  enabled: true,
+  order: "listed",
+  monitors: "same",
+  pages: [
+    { uri: BOARD.uri, seconds: 300, zoom: 100 },
+    { uri: BUILTIN.uri, seconds: 60, zoom: 100 },
+  ],
+};
+
+async function loadManaged(page, managed = MANAGED, config = MANAGED_CONFIG, rotation = MANAGED_ROTATION) {
+  await page.evaluate(
+    `window.loadManaged(${JSON.stringify(managed)}); window.loadConfig(${JSON.stringify(config)}); window.loadRotation(${JSON.stringify(rotation)})`,
+  );
+  await page.getByRole("grid").waitFor();
+}
+
+const tooltipText = (page) => page.getByRole("tooltip").allTextContents();
+
+describe("the organisation's policies in Chromium", () => {
+  test("the bar above the tabs; the locks' tooltips to the pointer and the keyboard; the locked choice in the pane", async () => {
+    const { context, page, called, errors } = await openConfigPage();
+    try {
+      await loadManaged(page);
+      const bar = await page.getByRole("group", { name: "Some settings are managed by your organisation" }).boundingBox();
+      const tabs = await page.getByRole("tablist").boundingBox();
+      assert.deepEqual([Math.round(bar.x), Math.round(bar.y), Math.round(bar.width)], [20, 20, WIDTH - 40]);
+      assert.ok(bar.y + bar.height <= tabs.y, "the bar overlaps the tabs");
+      const save = await page.getByRole("button", { name: "Save and close" }).boundingBox();
+      assert.equal(Math.round(save.y + save.height), HEIGHT - 20);
+
+      // The pane shows the locked selection, the organisation's source.
+      await until(() => called("previewPage").length === 1, "the pane's first page");
+      assert.deepEqual(called("previewPage")[0], [BOARD.uri, 100]);
+
+      // The pointer on the locked entry, then the keyboard on the locked button.
+      await page.getByRole("row", { name: BOARD.name }).hover();
+      await assertEventually(async () => (await tooltipText(page)).join() === `${BOARD.uri}Set by your organisation (50-site.json)`, "the entry's tooltip");
+      await page.mouse.move(0, 0);
+      const add = page.getByRole("button", { name: "Add custom screen saver" });
+      await page.getByRole("button", { name: "Preview" }).focus();
+      await page.keyboard.press("Tab");
+      assert.equal(await focused(page), "button:Add custom screen saver");
+      await assertEventually(async () => (await tooltipText(page)).includes("Set by your organisation (90-host.json)"), "the button's tooltip");
+      await add.click({ force: true });
+      assert.equal(await page.getByRole("dialog").count(), 0, "a locked Add opened its dialog");
+
+      // A click on another entry chooses nothing.
+      await page.getByRole("row", { name: BUILTIN.name }).click();
+      assert.deepEqual(await selectedNames(page), [BOARD.name]);
+      assert.deepEqual(errors, []);
+    } finally {
+      await context.close();
+    }
+  });
+
+  test("Details: the pane makes way while they are open; Escape closes them and not the window", async () => {
+    const { context, page, called } = await openConfigPage();
+    try {
+      await loadManaged(page);
+      const placed = () => called("placePreview").at(-1);
+      await assertEventually(async () => placed()?.[2] > 0, "the pane placed");
+      const width = placed()[2];
+      await page.getByRole("button", { name: "Details" }).click();
+      const dialog = page.getByRole("dialog", { name: "Settings your organisation manages" });
+      await dialog.waitFor();
+      await assertEventually(async () => placed().join() === "0,0,0,0", "the pane taken away");
+      assert.deepEqual(
+        await dialog.getByRole("row").evaluateAll((rows) => rows.map((row) => row.lastElementChild.textContent)),
+        ["Set in", ...MANAGED.locks.map((lock) => lock.file)],
+      );
+      // A path stands on one line.
+      const cell = dialog.getByRole("cell", { name: MANAGED.locks[0].file }).first();
+      const lines = await cell.evaluate((element) => Math.round(element.getBoundingClientRect().height / parseFloat(getComputedStyle(element).lineHeight)));
+      assert.ok(lines <= 2, `the path takes ${lines} lines`);
+      await page.keyboard.press("Escape");
+      await dialog.waitFor({ state: "detached" });
+      await assertEventually(async () => placed()[2] === width, "the pane back");
+      assert.deepEqual(called("quit"), []);
+    } finally {
+      await context.close();
+    }
+  });
+
+  test("the locked rotation is shown and played, never changed; the save sends only what is the user's", async () => {
+    const { context, page, called } = await openConfigPage();
+    try {
+      await loadManaged(page);
+      await page.getByRole("tab", { name: "Rotation" }).click();
+      const onOff = page.getByRole("switch", { name: "Show several pages in turn" });
+      await onOff.click({ force: true });
+      assert.equal(await onOff.isChecked(), true);
+      assert.equal(await page.getByRole("button", { name: "Add to rotation" }).getAttribute("aria-disabled"), "true");
+      await page.getByRole("img", { name: "Set by your organisation (50-site.json)" }).hover();
+      await assertEventually(async () => (await tooltipText(page)).includes("Set by your organisation (50-site.json)"), "the lock's tooltip");
+      await page.getByRole("button", { name: "Play" }).click();
+      await until(() => called("previewRotation").length === 1, "Play");
+      assert.deepEqual(JSON.parse(called("previewRotation")[0][0]).pages.map((entry) => entry.uri), [BOARD.uri, BUILTIN.uri]);
+
+      await page.getByRole("button", { name: "Save and close" }).click();
+      await until(() => called("quit").length === 1, "quit");
+      assert.deepEqual(called("save"), [[JSON.stringify({ custom_sources: [], selected_uri: BOARD.uri })]]);
+      assert.deepEqual(called("saveRotation"), [[JSON.stringify(MANAGED_ROTATION)]]);
+    } finally {
+      await context.close();
+    }
+  });
+
+  for (const colorScheme of ["light", "dark"]) {
+    for (const locale of ["en-US", "zh-CN"]) {
+      test(`no accessibility violation with the bar, its details and the locks; screenshots: ${colorScheme}, ${locale}`, async () => {
+        const { context, page } = await openConfigPage({ locale, colorScheme });
+        const chinese = locale === "zh-CN";
+        const name = `config-page-managed-${colorScheme}-${locale}`;
+        try {
+          // The user's own sources allowed here, so that their entries stand beside the organisation's.
+          const managed = { ...MANAGED, locks: MANAGED.locks.filter((lock) => lock.member !== "allow_user_sources"), user_sources_allowed: true };
+          await loadManaged(page, managed, { ...MANAGED_CONFIG, custom_sources: [CLOCK] });
+          assert.deepEqual(await accessibilityViolations(page), [], "the list");
+          mkdirSync(SCREENSHOTS, { recursive: true });
+          await page.getByRole("row", { name: BOARD.name }).hover();
+          await page.getByRole("tooltip").waitFor();
+          await page.screenshot({ path: join(SCREENSHOTS, `${name}.png`) });
+          await page.mouse.move(0, 0);
+
+          await page.getByRole("button", { name: chinese ? "详细信息" : "Details" }).click();
+          await page.getByRole("dialog").waitFor();
+          assert.deepEqual(await accessibilityViolations(page), [], "the details");
+          await page.screenshot({ path: join(SCREENSHOTS, `${name}-details.png`) });
+          await page.keyboard.press("Escape");
+          await page.getByRole("dialog").waitFor({ state: "detached" });
+
+          await page.getByRole("tab", { name: chinese ? "轮播" : "Rotation" }).click();
+          await page.getByRole("listitem").first().waitFor();
+          assert.deepEqual(await accessibilityViolations(page), [], "the locked rotation");
+          await page.screenshot({ path: join(SCREENSHOTS, `${name}-rotation.png`) });
+        } finally {
+          await context.close();
+        }
+      });
+    }
+  }
+});

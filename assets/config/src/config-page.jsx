@@ -7,6 +7,8 @@ import { exportText, importWords, mergeImported, refusalWords } from "./list-exc
 import { ListNotice } from "./list-notice.jsx";
 import { ListTools } from "./list-tools.jsx";
 import { failure, failureWords, isWebAddress, outcomesByAddress } from "./page-health.js";
+import { lockOn, readManaged, rotationLock, unmanaged } from "./managed.js";
+import { ManagedBar } from "./managed-bar.jsx";
 import { PreviewPane } from "./preview-pane.jsx";
 import { emptyRotation, followSource, rotationText, withoutSource } from "./rotation.js";
 import { RotationView } from "./rotation-view.jsx";
@@ -34,8 +36,9 @@ const unknownDesktop = { home: "", screen: { width: 1920, height: 1080 } };
 
 // The whole configuration page: the list of sources beside a live preview
 // and, under a second tab, the rotation. The window answers ready() by
-// calling window.loadConfig with the configuration, window.loadRotation with
-// the rotation and window.loadDesktop with the home folder and the primary
+// calling window.loadManaged with what the organisation manages,
+// window.loadConfig with the configuration, window.loadRotation with the
+// rotation and window.loadDesktop with the home folder and the primary
 // monitor's size; until the configuration comes nothing is drawn. Once the
 // list is drawn the page asks for the pictures of its pages (takePictures;
 // each comes with loadPicture) and for the screen-saver host's line
@@ -46,6 +49,7 @@ export function ConfigPage() {
   const strings = language.strings;
   const styles = useStyles();
 
+  const [managed, setManaged] = useState(unmanaged);
   const [config, setConfig] = useState(null);
   const [selectedUri, setSelectedUri] = useState("");
   const [rotation, setRotation] = useState(emptyRotation);
@@ -56,6 +60,7 @@ export function ConfigPage() {
   const [editing, setEditing] = useState(null); // index into custom_sources
   const [focusedPage, setFocusedPage] = useState(null); // index into rotation.pages
   const [playing, setPlaying] = useState(false);
+  const [detailsOpen, setDetailsOpen] = useState(false);
   const [pictures, setPictures] = useState({}); // uri -> picture address
   const [outcomes, setOutcomes] = useState(() => new Map());
   const [host, setHost] = useState(null);
@@ -77,7 +82,7 @@ export function ConfigPage() {
   );
   const typeAhead = useRef(createTypeAhead());
   const list = useRef(null);
-  const dialogOpen = addOpen || editing !== null || websiteOpen || overlays.size > 0;
+  const dialogOpen = addOpen || editing !== null || detailsOpen || websiteOpen || overlays.size > 0;
 
   // Strict mode runs effects twice; the window must hear ready and setTitle once.
   // A layout effect runs as the first render is committed, not after the
@@ -85,6 +90,11 @@ export function ConfigPage() {
   // one frame sooner.
   const announced = useRef(false);
   useLayoutEffect(() => {
+    window.loadManaged = (told) => {
+      const read = readManaged(told);
+      console.log("loadManaged", `${read.locks.length} locked`);
+      setManaged(read);
+    };
     window.loadConfig = (view) => {
       // What arrived, not the configuration itself: a console keeps what it
       // is given, and the developer tools are on.
@@ -146,19 +156,47 @@ export function ConfigPage() {
   useEffect(() => {
     if (config === null || asked.current) return;
     asked.current = true;
-    const uris = [...config.builtin_sources, ...config.custom_sources].map((source) => source.uri);
+    const uris = [...config.builtin_sources, ...managed.organisation_sources, ...config.custom_sources].map(
+      (source) => source.uri,
+    );
     if (uris.length > 0) window.takePictures?.(...uris);
     Promise.resolve(window.hostStatus?.())
       .then((status) => setHost(status ?? null))
       .catch(() => {});
-  }, [config]);
+  }, [config, managed]);
 
   if (config === null) return null;
 
-  const sources = [...config.builtin_sources, ...config.custom_sources];
-  const builtinCount = config.builtin_sources.length;
+  // The organisation's sources stand between the built-in ones and the
+  // user's own; only the user's own are sent back. A locked selection that
+  // no entry has is listed with them, so that the list shows what runs.
+  const selectionLock = lockOn(managed, "selected_uri");
+  const listed = (uri) =>
+    [config.builtin_sources, managed.organisation_sources, config.custom_sources].some((list) =>
+      list.some((source) => source.uri === uri),
+    );
+  const lockedElsewhere = selectionLock && selectedUri !== "" && !listed(selectedUri);
+  const organisationSources = lockedElsewhere
+    ? [...managed.organisation_sources, { uri: selectedUri, name: selectedUri }]
+    : managed.organisation_sources;
+  const sources = [...config.builtin_sources, ...organisationSources, ...config.custom_sources];
+  const firstOrganisation = config.builtin_sources.length;
+  const firstCustom = firstOrganisation + organisationSources.length;
+  const lockOfRotation = rotationLock(managed);
+  const ownSourcesLock = managed.user_sources_allowed ? undefined : lockOn(managed, "allow_user_sources");
+  const organisationLock = lockOn(managed, "custom_sources");
+  const isOrganisation = (index) => index >= firstOrganisation && index < firstCustom;
+  // What holds an entry: the selection's lock holds every entry's check
+  // box, the organisation's its own sources. The entry's lock mark: the
+  // selection's on the locked entry, else the organisation's.
+  const rowLocks = (index) => [selectionLock, isOrganisation(index) && organisationLock].filter(Boolean);
+  const rowLock = (source, index) =>
+    selectionLock && source.uri === selectedUri ? selectionLock : isOrganisation(index) ? organisationLock : undefined;
+  // A locked rotation is only shown: nothing on the page changes it.
+  const changeRotation = lockOfRotation ? () => {} : setRotation;
 
   const select = (_event, data) => {
+    if (selectionLock) return;
     const [value] = data.selectedItems;
     // Kept exactly as the entry's uri: a trimmed copy would match no entry
     // that was added with surrounding white space.
@@ -170,9 +208,9 @@ export function ConfigPage() {
       ...current,
       custom_sources: current.custom_sources.filter((source) => source.uri !== uri),
     }));
-    if (selectedUri === uri) setSelectedUri("");
+    if (selectedUri === uri && !selectionLock) setSelectedUri("");
     const remaining = sources.filter((source) => source.uri !== uri);
-    setRotation((current) => withoutSource(current, uri, remaining));
+    changeRotation((current) => withoutSource(current, uri, remaining));
   };
 
   const add = (text) => {
@@ -185,13 +223,13 @@ export function ConfigPage() {
   // pages of its old address follow it.
   const saveEdit = (index, edited) => {
     const old = config.custom_sources[index];
-    const others = sources.filter((_source, at) => at !== builtinCount + index);
+    const others = sources.filter((_source, at) => at !== firstCustom + index);
     setConfig((current) => ({
       ...current,
       custom_sources: current.custom_sources.map((source, at) => (at === index ? { ...source, ...edited } : source)),
     }));
-    if (selectedUri === old.uri) setSelectedUri(edited.uri);
-    setRotation((current) => followSource(current, old.uri, edited.uri, others));
+    if (selectedUri === old.uri && !selectionLock) setSelectedUri(edited.uri);
+    changeRotation((current) => followSource(current, old.uri, edited.uri, others));
     setEditing(null);
     if (edited.uri !== old.uri) window.takePictures?.(edited.uri);
   };
@@ -203,9 +241,12 @@ export function ConfigPage() {
       setListNotice({ intent: "error", text: refusalWords(reply, strings) });
       return;
     }
-    const merged = mergeImported(config, rotation, reply.list);
+    // A locked rotation takes nothing; the organisation's sources are
+    // listed already.
+    const imported = lockOfRotation ? { ...reply.list, rotation: null } : reply.list;
+    const merged = mergeImported(config, rotation, imported, organisationSources);
     setConfig(merged.config);
-    setRotation(merged.rotation);
+    changeRotation(merged.rotation);
     if (merged.added.length > 0) window.takePictures?.(...merged.added.map((source) => source.uri));
     setListNotice({ intent: "success", text: importWords(merged, strings), hint: strings.imported_hint });
   };
@@ -257,7 +298,7 @@ export function ConfigPage() {
   // Type-ahead, Delete and F2 on a focused entry of the list.
   const rowKeyDown = (event, index) => {
     if (event.target !== event.currentTarget) return; // a button inside the entry
-    const custom = index >= builtinCount;
+    const custom = index >= firstCustom;
     if (event.key === "Delete" && custom) {
       event.preventDefault();
       const next = Math.min(index, sources.length - 2);
@@ -266,7 +307,7 @@ export function ConfigPage() {
       requestAnimationFrame(() => list.current?.querySelector(`[data-row="${next}"]`)?.focus());
     } else if (event.key === "F2" && custom) {
       event.preventDefault();
-      setEditing(index - builtinCount);
+      setEditing(index - firstCustom);
     } else if (
       event.key.length === 1 &&
       !event.ctrlKey &&
@@ -324,11 +365,16 @@ export function ConfigPage() {
                   key={key}
                   source={source}
                   index={index}
-                  custom={index >= builtinCount}
+                  custom={index >= firstCustom}
+                  builtin={index < firstOrganisation}
+                  organisation={isOrganisation(index)}
+                  selectionLocked={selectionLock !== undefined}
+                  locks={rowLocks(index)}
+                  lock={rowLock(source, index)}
                   selected={source.uri === selectedUri}
                   home={desktop.home}
                   strings={strings}
-                  onEdit={() => setEditing(index - builtinCount)}
+                  onEdit={() => setEditing(index - firstCustom)}
                   onRemove={() => remove(source.uri)}
                   onKeyDown={rowKeyDown}
                   picture={pictures[source.uri]}
@@ -338,12 +384,14 @@ export function ConfigPage() {
                   onSignIn={() => window.signIn?.(source.uri)}
                   onRefreshPicture={() => window.refreshPicture?.(source.uri)}
                   onMenuOpenChange={(open) => overlay(`menu:${key}`, open)}
+                  screen={desktop.screen}
                 />
               );
             })}
           </List>
           <ListTools
             strings={strings}
+            importLock={ownSourcesLock}
             onImport={importList}
             onExport={exportList}
             onWebsiteData={() => setWebsiteOpen(true)}
@@ -365,7 +413,7 @@ export function ConfigPage() {
   const editDialog = editing !== null && config.custom_sources[editing] !== undefined && (
     <EditDialog
       source={config.custom_sources[editing]}
-      others={sources.filter((_source, at) => at !== builtinCount + editing)}
+      others={sources.filter((_source, at) => at !== firstCustom + editing)}
       strings={strings}
       chooseFile={chooseFile}
       onSave={(edited) => saveEdit(editing, edited)}
@@ -387,6 +435,7 @@ export function ConfigPage() {
     <FluentProvider theme={theme}>
       <main className={styles.container}>
         <h1 className={styles.visuallyHidden}>{strings.title}</h1>
+        <ManagedBar managed={managed} strings={strings} onOpenChange={setDetailsOpen} />
         <TabList
           selectedValue={tab}
           onTabSelect={(_event, data) => {
@@ -402,7 +451,8 @@ export function ConfigPage() {
         ) : (
           <RotationView
             rotation={rotation}
-            setRotation={setRotation}
+            setRotation={changeRotation}
+            lock={lockOfRotation}
             sources={sources}
             strings={strings}
             pane={pane(
@@ -420,7 +470,7 @@ export function ConfigPage() {
             {strings.preview}
           </Button>
           {tab === "sources" && (
-            <AddDialog strings={strings} chooseFile={chooseFile} onAdd={add} onOpenChange={setAddOpen} />
+            <AddDialog strings={strings} chooseFile={chooseFile} onAdd={add} onOpenChange={setAddOpen} lock={ownSourcesLock} />
           )}
           <Button onClick={() => window.quit()}>{strings.cancel}</Button>
           <Button appearance="primary" onClick={save}>

@@ -13,9 +13,12 @@ export function exportText(config, rotation) {
 // address not in the list yet (built-in or custom) joins it at its end, once;
 // an imported rotation's pages join the rotation where it does not show
 // them yet, and where it has no pages at all the imported rotation is taken
-// with its settings. Says how many were new, and how many listed already.
-export function mergeImported(config, rotation, imported) {
-  const listed = new Set([...config.builtin_sources, ...config.custom_sources].map((source) => source.uri));
+// with its settings. Says how many were new, and how many listed already
+// (the organisation's sources, `alsoListed`, count as listed).
+export function mergeImported(config, rotation, imported, alsoListed = []) {
+  const listed = new Set(
+    [...config.builtin_sources, ...alsoListed, ...config.custom_sources].map((source) => source.uri),
+  );
   const seen = new Set();
   const added = [];
   let already = 0;

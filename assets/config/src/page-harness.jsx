@@ -77,3 +77,9 @@ export const selectedRows = () =>
     .map(nameOf);
 export const rowOf = (name) => rows().find((row) => nameOf(row) === name);
 export const lastSaved = (bridge) => bridge.save.mock.calls.at(-1)[0];
+
+// What the organisation manages, told as the window tells it: before the
+// configuration.
+export function loadManaged(managed) {
+  act(() => window.loadManaged(managed));
+}

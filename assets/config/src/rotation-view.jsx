@@ -17,6 +17,8 @@ import {
   bundleIcon,
 } from "@fluentui/react-icons";
 import { useId, useState } from "react";
+import { LockBadge } from "./lock-badge.jsx";
+import { LockedButton } from "./locked-button.jsx";
 import {
   NEW_PAGE_SECONDS,
   SECONDS_MAX,
@@ -43,13 +45,16 @@ const spun = (data) => data.value ?? data.displayValue;
 // The rotation's view: on or off, its order and monitors, its pages with
 // their times and zoom, and a way to add any source of the list; beside the
 // settings the preview `pane`, told of the page whose row has the focus.
-export function RotationView({ rotation, setRotation, sources, strings, pane, onFocusPage }) {
+// While the organisation sets the rotation (`lock`) every control is off,
+// the lock beside the first; the rows still take the focus, for the pane.
+export function RotationView({ rotation, setRotation, sources, strings, pane, onFocusPage, lock }) {
   const styles = useStyles();
   const id = useId();
   const [toAdd, setToAdd] = useState("");
   const chosen = sources.some((source) => source.uri === toAdd) ? toAdd : (sources[0]?.uri ?? "");
 
   const update = (change) => setRotation((current) => change(current));
+  const locked = lock !== undefined;
 
   const row = (page, index) => {
     const name = pageName(page.uri, sources);
@@ -60,6 +65,7 @@ export function RotationView({ rotation, setRotation, sources, strings, pane, on
         aria-label={name}
         key={`${index}:${page.uri}`}
         className={styles.rotationRow}
+        tabIndex={locked ? 0 : undefined}
         onFocus={() => onFocusPage?.(index)}
       >
         <Text className={styles.rotationName} title={page.uri}>
@@ -71,7 +77,7 @@ export function RotationView({ rotation, setRotation, sources, strings, pane, on
           max={SECONDS_MAX}
           value={stays ? null : page.seconds}
           displayValue={stays ? "" : undefined}
-          disabled={stays}
+          disabled={stays || locked}
           onChange={(_event, data) => {
             const seconds = wholeWithin(spun(data), SECONDS_MIN, SECONDS_MAX);
             if (seconds !== null) update((current) => changePage(current, index, { seconds }));
@@ -81,6 +87,7 @@ export function RotationView({ rotation, setRotation, sources, strings, pane, on
           label={strings.stays}
           aria-label={`${strings.stays} ${name}`}
           checked={stays}
+          disabled={locked}
           onChange={(_event, data) =>
             update((current) => changePage(current, index, { seconds: data.checked ? 0 : NEW_PAGE_SECONDS }))
           }
@@ -91,6 +98,7 @@ export function RotationView({ rotation, setRotation, sources, strings, pane, on
           max={ZOOM_MAX}
           step={5}
           value={page.zoom}
+          disabled={locked}
           onChange={(_event, data) => {
             const zoom = wholeWithin(spun(data), ZOOM_MIN, ZOOM_MAX);
             if (zoom !== null) update((current) => changePage(current, index, { zoom }));
@@ -101,20 +109,21 @@ export function RotationView({ rotation, setRotation, sources, strings, pane, on
             size="small"
             icon={<UpIcon />}
             aria-label={`${strings.move_up} ${name}`}
-            disabled={index === 0}
+            disabled={index === 0 || locked}
             onClick={() => update((current) => movePage(current, index, -1))}
           />
           <Button
             size="small"
             icon={<DownIcon />}
             aria-label={`${strings.move_down} ${name}`}
-            disabled={index === rotation.pages.length - 1}
+            disabled={index === rotation.pages.length - 1 || locked}
             onClick={() => update((current) => movePage(current, index, 1))}
           />
           <Button
             size="small"
             icon={<DeleteIcon />}
             aria-label={`${strings.remove} ${name}`}
+            disabled={locked}
             onClick={() => update((current) => removePage(current, index))}
           />
         </div>
@@ -124,16 +133,21 @@ export function RotationView({ rotation, setRotation, sources, strings, pane, on
 
   return (
     <div className={styles.rotation}>
-      <Switch
-        label={strings.rotation_enabled}
-        checked={rotation.enabled}
-        onChange={(_event, data) => update((current) => ({ ...current, enabled: data.checked }))}
-      />
+      <div className={styles.rotationChoices}>
+        <Switch
+          label={strings.rotation_enabled}
+          checked={rotation.enabled}
+          disabled={locked}
+          onChange={(_event, data) => update((current) => ({ ...current, enabled: data.checked }))}
+        />
+        {locked && <LockBadge lock={lock} strings={strings} />}
+      </div>
       <div className={styles.rotationChoices}>
         <Label htmlFor={`${id}-order`}>{strings.order}</Label>
         <Select
           id={`${id}-order`}
           value={rotation.order}
+          disabled={locked}
           onChange={(_event, data) => update((current) => ({ ...current, order: data.value }))}
         >
           <option value="listed">{strings.order_listed}</option>
@@ -143,6 +157,7 @@ export function RotationView({ rotation, setRotation, sources, strings, pane, on
         <Select
           id={`${id}-monitors`}
           value={rotation.monitors}
+          disabled={locked}
           onChange={(_event, data) => update((current) => ({ ...current, monitors: data.value }))}
         >
           <option value="same">{strings.monitors_same}</option>
@@ -154,6 +169,7 @@ export function RotationView({ rotation, setRotation, sources, strings, pane, on
           className={styles.rotationAddChoice}
           aria-label={strings.page_to_add}
           value={chosen}
+          disabled={locked}
           onChange={(_event, data) => setToAdd(data.value)}
         >
           {sources.map((source, index) => (
@@ -162,9 +178,15 @@ export function RotationView({ rotation, setRotation, sources, strings, pane, on
             </option>
           ))}
         </Select>
-        <Button className={styles.rotationAddButton} disabled={chosen === ""} onClick={() => update((current) => addPage(current, chosen))}>
-          {strings.add_page}
-        </Button>
+        {locked ? (
+          <LockedButton lock={lock} strings={strings} className={styles.rotationAddButton}>
+            {strings.add_page}
+          </LockedButton>
+        ) : (
+          <Button className={styles.rotationAddButton} disabled={chosen === ""} onClick={() => update((current) => addPage(current, chosen))}>
+            {strings.add_page}
+          </Button>
+        )}
       </div>
       {pane}
       <div className={styles.rotationHeader} aria-hidden="true">

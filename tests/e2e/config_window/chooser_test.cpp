@@ -89,10 +89,14 @@ class ConfigWindowChooserTest : public ConfigWindowTest {
     EXPECT_EQ(buttons.size(), 4U);
     click(buttons.at(1));
     rest_pointer();
+    // The dialog grows and slides into place: its button counts once it
+    // stands still, in the same place in two pictures running.
     std::optional<Box> add;
+    std::optional<Box> before;
     const bool open = wait_until([&] {
+      before = add;
       add = largest_patch(shot(), kBrandBlue, 8, Box{0, 0, window.width, window.height - 100});
-      return add && add->width > 60 && add->height > 20;
+      return add && add->width > 60 && add->height > 20 && before && *before == *add;
     });
     if (!open) throw std::runtime_error("the add dialog did not open\n" + program_log());
     return *add;

@@ -97,9 +97,9 @@ class ConfigWindowTest : public DisplayTest {
 
   // Entries of the list, from the top (0 is the first), each with its
   // picture and its name and address beside it: below the tabs and the
-  // host's line (the first entry 143 pixels down), 70 pixels apart; the
-  // text from 168 pixels in, the list's right edge 464 pixels in.
-  static int row_center_y(int row) { return 143 + 70 * row; }
+  // host's line (the first entry `first_row_y` pixels down), 70 pixels
+  // apart; the text from 168 pixels in, the list's right edge 464 pixels in.
+  int row_center_y(int row) const { return first_row_y + 70 * row; }
   static constexpr int kRowTextX = 168;
   Rgb row_background(const Image& image, int row) const;
   bool row_has_text(const Image& image, int row) const;
@@ -123,6 +123,7 @@ class ConfigWindowTest : public DisplayTest {
   std::string program_log() const;
 
   Rgb primary = kBrandBlue;
+  int first_row_y = 143;  // lower under a message bar
   TempDir home_{"velune-config-home"};
   std::unique_ptr<Process> program;
   WindowInfo window;

@@ -47,6 +47,7 @@ struct Box {
   int bottom() const { return y + height - 1; }
   int center_x() const { return x + width / 2; }
   int center_y() const { return y + height / 2; }
+  bool operator==(const Box&) const = default;
 };
 
 // The largest 4-connected patch of pixels within `tolerance` of the colour,

@@ -117,6 +117,24 @@ TEST(MonitorChoice, TakesTheHeadsOnlyWhenTheyTellMoreMonitorsApart) {
   }
 }
 
+TEST(MonitorChoice, MonitorsAreNamedByTheirOutputsOrTheirHeads) {
+  using platform::Area;
+  const Area left{0, 0, 1920, 1080};
+  const Area right{1920, 0, 1280, 1024};
+  const std::vector<platform::NamedOutput> outputs{{"DP-2", right}, {"HDMI-1", left}};
+  std::vector<platform::Monitor> monitors{{left, true}, {right, false}, {{0, 1080, 800, 600}}};
+  platform::name_monitors(monitors, outputs, {});
+  EXPECT_EQ(monitors[0].connector, "HDMI-1");
+  EXPECT_EQ(monitors[1].connector, "DP-2");
+  EXPECT_EQ(monitors[2].connector, "") << "no output shows it: no name";
+  // Xephyr +xinerama: RandR knows the first screen's output only.
+  std::vector<platform::Monitor> heads{{{0, 0, 640, 480}, true}, {{640, 0, 640, 480}, false}};
+  platform::name_monitors(heads, {{"default", {0, 0, 640, 480}}},
+                          {{0, 0, 640, 480}, {640, 0, 640, 480}});
+  EXPECT_EQ(heads[0].connector, "default");
+  EXPECT_EQ(heads[1].connector, "XINERAMA-1");
+}
+
 TEST(WindowVisibility, CoveredOrDarkWindowsCannotBeSeenUnlessHiddenByTheirOwnAlpha) {
   struct Case {
     const char* name;

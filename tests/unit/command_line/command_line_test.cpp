@@ -247,13 +247,21 @@ INSTANTIATE_TEST_SUITE_P(
                     // Only that spelling, and only in element 1.
                     ChooseCase{{"velune", "--POLICY"}, ConfigureMode{}},
                     ChooseCase{{"velune", "/s", "--policy"}, ShowMode{}},
-                    ChooseCase{{"velune", "--check-policy=50-site.json"}, ConfigureMode{}}),
+                    ChooseCase{{"velune", "--check-policy=50-site.json"}, ConfigureMode{}},
+                    ChooseCase{{"velune", "--identify"}, IdentifyMode{}},
+                    ChooseCase{{"velune", "--status"}, StatusMode{}},
+                    ChooseCase{{"velune", "--STATUS"}, ConfigureMode{}},
+                    ChooseCase{{"velune", "-status"}, ConfigureMode{}},
+                    ChooseCase{{"velune", "/s", "--status"}, ShowMode{}},
+                    ChooseCase{{"velune", "-root", "--identify"}, ShowMode{}}),
     [](const auto& example) { return spelled_arguments(example.param.arguments); });
 
 INSTANTIATE_TEST_SUITE_P(
     AdminCommands, IncompleteForm,
     testing::Values(UsageCase{{"velune", "--check-policy"}, "needs the files to check"},
-                    UsageCase{{"velune", "--policy", "/etc/velune"}, "takes no arguments"}),
+                    UsageCase{{"velune", "--policy", "/etc/velune"}, "--policy takes no arguments"},
+                    UsageCase{{"velune", "--status", "--json"}, "--status takes no arguments"},
+                    UsageCase{{"velune", "--identify", "HDMI-1"}, "--identify takes no arguments"}),
     [](const auto& example) { return spelled_arguments(example.param.arguments); });
 
 struct NumberCase {
