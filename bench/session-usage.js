@@ -34,6 +34,12 @@ export function sessionUsage(session) {
 
 // The session's live web processes: { pid, rssKb } each.
 export function webProcesses(session) {
+  return processesNamed(session, "WebKitWebProces");
+}
+
+// The session's live processes whose name starts with `prefix` (the
+// kernel keeps 15 characters of it): { pid, rssKb } each.
+export function processesNamed(session, prefix) {
   const found = [];
   for (const entry of readdirSync("/proc")) {
     if (!/^\d+$/.test(entry)) continue;
@@ -42,7 +48,7 @@ export function webProcesses(session) {
       const name = stat.slice(stat.indexOf("(") + 1, stat.lastIndexOf(")"));
       const fields = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
       if (Number(fields[3]) !== session || fields[0] === "Z") continue;
-      if (!name.startsWith("WebKitWebProces")) continue;
+      if (!name.startsWith(prefix)) continue;
       const rss = /VmRSS:\s+(\d+)/.exec(readFileSync(`/proc/${entry}/status`, "utf8"));
       found.push({ pid: entry, rssKb: rss ? Number(rss[1]) : 0 });
     } catch {

@@ -25,7 +25,8 @@ packages=(
   minisign
   # Wayland: gtk-layer-shell to cover outputs; a headless sway to test on,
   # with swayidle as a host, wtype for keys, grim for screenshots, and the
-  # protocol scanner for the tests' virtual pointer.
+  # protocol scanner and descriptions for the outputs' places (xdg-output)
+  # and the tests' virtual pointer.
   libgtk-layer-shell-dev libwayland-dev libwayland-bin wayland-protocols
   sway swayidle wtype grim
 )

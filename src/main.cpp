@@ -137,23 +137,21 @@ int main(int argc, char** argv) {
 
   if (std::holds_alternative<velune::StatusMode>(mode)) return velune::run_status_mode();
 
-  if (!velune::platform::choose_display_backend(std::visit(UseOf{}, mode))) {
-    // Only a preview names another program's window, and that is an X
-    // window: without an X display it cannot be drawn into.
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    if (wayland == nullptr || *wayland == '\0') {
-      std::cerr << "velune: no display to show a window on (DISPLAY is not set)\n";
+  switch (velune::platform::choose_display_backend(std::visit(UseOf{}, mode))) {
+    case velune::platform::BackendChoice::chosen:
+      break;
+    case velune::platform::BackendChoice::x11_window_without_x:
+      // Only a preview names another program's window, and that is an X
+      // window: without an X display it cannot be drawn into.
+      std::cerr << "velune: the window to draw into is an X11 window, and this Wayland session"
+                   " has no X display (DISPLAY is unset)\n";
+      return velune::kUsageExitStatus;
+    case velune::platform::BackendChoice::no_display:
+      std::cerr << "velune: " << velune::platform::no_display_reason() << '\n';
       return velune::kFatalExitStatus;
-    }
-    std::cerr << "velune: the window to draw into is an X11 window, and this Wayland session"
-                 " has no X display (DISPLAY is unset)\n";
-    return velune::kUsageExitStatus;
   }
   if (!velune::platform::open_display(velune::kDisplayLostExitStatus)) {
-    const char* display = std::getenv("DISPLAY");
-    std::cerr << (display == nullptr || *display == '\0'
-                      ? "velune: no display to show a window on (DISPLAY is not set)\n"
-                      : "velune: no display to show on (DISPLAY names no running X server)\n");
+    std::cerr << "velune: " << velune::platform::no_display_reason() << '\n';
     return velune::kFatalExitStatus;
   }
   try {

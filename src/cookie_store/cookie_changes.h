@@ -1,11 +1,8 @@
-// Cookies as the engine's cookie file keeps them, and what changed between
-// two readings of one.
+// Cookies as the engine's cookie file keeps them, and what a run changed.
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <string>
-#include <tuple>
 #include <vector>
 
 namespace velune {
@@ -30,15 +27,10 @@ struct StoredCookie {
   bool operator==(const StoredCookie&) const = default;
 };
 
-using CookieSet = std::map<CookieKey, StoredCookie>;
-
 struct CookieChanges {
   std::vector<StoredCookie> written;  // new, or changed in any field
   std::vector<CookieKey> removed;
   bool empty() const { return written.empty() && removed.empty(); }
 };
-
-// What turns `before` into `after`.
-CookieChanges changes_between(const CookieSet& before, const CookieSet& after);
 
 }  // namespace velune

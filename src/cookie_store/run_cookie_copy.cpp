@@ -1,127 +1,87 @@
 #include "cookie_store/run_cookie_copy.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
 #include <random>
-#include <string>
-#include <system_error>
+
+#include "cookie_store/cookie_bounds.h"
+#include "cookie_store/cookie_file.h"
+#include "cookie_store/copy_change_log.h"
 
 namespace velune {
 
 namespace {
-
-constexpr std::chrono::milliseconds kStartWait{2000};
-constexpr const char* kLockEnding = ".lock";
-
-// A copy's files: its database and the two that SQLite's log keeps beside it.
-void remove_copy_files(const std::filesystem::path& copy) {
-  std::error_code ignored;
-  for (const char* ending : {"", "-wal", "-shm"}) {
-    std::filesystem::remove(copy.string() + ending, ignored);
-  }
-}
 
 std::string run_name() {
   std::random_device random;
   return std::to_string(::getpid()) + "-" + std::to_string(random());
 }
 
-// A lock held until `lock` is closed; its file shows under its final name
-// only once it is held, so no other run takes it for an abandoned one.
-int hold_lock(const std::filesystem::path& lock_file) {
-  const std::string making = lock_file.string() + ".new";
-  const int lock = ::open(making.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (lock < 0) {
-    throw CookieStoreError("cannot make " + making + ": " + std::strerror(errno));
+NewestCookies newest_of(const std::filesystem::path& shared, CookieClock::time_point deadline) {
+  std::error_code error;
+  if (!std::filesystem::exists(shared, error)) return {};
+  try {
+    CookieDeadline patience;
+    patience.set(deadline);
+    CookieDatabase file(shared, CookieDatabase::Access::read_only, patience);
+    return read_newest_cookies(file, kMostCookies);
+  } catch (const CookieStoreError& failure) {
+    return {{}, failure.what()};
   }
-  if (::flock(lock, LOCK_EX | LOCK_NB) != 0 || ::rename(making.c_str(), lock_file.c_str()) != 0) {
-    const int error = errno;
-    ::unlink(making.c_str());
-    ::close(lock);
-    throw CookieStoreError("cannot lock " + lock_file.string() + ": " + std::strerror(error));
-  }
-  return lock;
+}
+
+std::string shortfall_line(const std::filesystem::path& shared, const NewestCookies& newest) {
+  const std::string start = newest.cookies.empty()
+                                ? " could not be read (" + *newest.shortfall +
+                                      "); this run starts without the cookies kept there"
+                                : " was read only in part (" + *newest.shortfall +
+                                      "); this run starts with the newest " +
+                                      std::to_string(newest.cookies.size()) + " of them";
+  return "velune: " + shared.string() + start + ", and carries its own changes into it later";
 }
 
 }  // namespace
 
-void remove_abandoned_cookie_copies(const std::filesystem::path& runs_folder) {
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator(runs_folder, error)) {
-    const std::string name = entry.path().filename().string();
-    if (!name.ends_with(kLockEnding)) continue;
-    const int lock = ::open(entry.path().c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
-    if (lock < 0) continue;
-    if (::flock(lock, LOCK_EX | LOCK_NB) == 0) {
-      const std::string run = name.substr(0, name.size() - std::strlen(kLockEnding));
-      remove_copy_files(runs_folder / (run + ".sqlite"));
-      ::unlink(entry.path().c_str());
-    }
-    ::close(lock);
-  }
-}
-
-RunCookieCopy::RunCookieCopy(const std::filesystem::path& shared,
-                             const std::filesystem::path& runs_folder) {
-  if (::mkdir(runs_folder.c_str(), S_IRWXU) != 0 && errno != EEXIST) {
-    throw CookieStoreError("cannot make " + runs_folder.string() + ": " + std::strerror(errno));
-  }
-  remove_abandoned_cookie_copies(runs_folder);
-  const std::string name = run_name();
-  lock_file_ = runs_folder / (name + kLockEnding);
-  copy_file_ = runs_folder / (name + ".sqlite");
-  lock_ = hold_lock(lock_file_);
+RunCookieCopy::RunCookieCopy(std::filesystem::path shared, const std::filesystem::path& runs_folder,
+                             CookieClock::time_point deadline)
+    : shared_file_(std::move(shared)), folder_(runs_folder), run_(run_name()) {
+  folder_.remove_abandoned_copies();
+  copy_file_ = folder_.path() / (run_ + ".sqlite");
+  lock_ = folder_.hold_lock(run_);
   try {
-    shared_ =
-        std::make_unique<CookieDatabase>(shared, CookieDatabase::Access::read_write, kStartWait);
-    carried_ = shared_->read_all();
-    copy_ = std::make_unique<CookieDatabase>(copy_file_, CookieDatabase::Access::read_write,
-                                             kStartWait);
-    // The engine writes while the run reads: neither may wait for the other;
-    // and nothing outlives the run, so nothing waits for the disk.
-    copy_->use_as_scratch();
-    CookieChanges everything;
-    for (const auto& [key, cookie] : carried_) everything.written.push_back(cookie);
-    if (!copy_->apply(everything)) throw CookieStoreError("the new copy is locked");
-    copy_version_ = copy_->data_version();
+    NewestCookies newest = newest_of(shared_file_, deadline);
+    if (newest.shortfall) start_shortfall_ = shortfall_line(shared_file_, newest);
+    copy_ =
+        std::make_unique<CookieDatabase>(copy_file_, CookieDatabase::Access::read_write, deadline_);
+    make_copy(*copy_, newest.cookies);
   } catch (...) {
     copy_.reset();
-    shared_.reset();
-    remove_copy_files(copy_file_);
-    ::unlink(lock_file_.c_str());
-    ::close(lock_);
+    folder_.remove_copy(run_, lock_);
     throw;
   }
 }
 
 RunCookieCopy::~RunCookieCopy() {
-  try {
-    carry_changes(kStartWait);
-  } catch (const CookieStoreError&) {
-    // Nothing more can be done as the run ends.
-  }
   copy_.reset();
   shared_.reset();
-  remove_copy_files(copy_file_);
-  ::unlink(lock_file_.c_str());
-  ::close(lock_);
+  folder_.remove_copy(run_, lock_);
 }
 
-bool RunCookieCopy::carry_changes(std::chrono::milliseconds busy_wait) {
+void RunCookieCopy::carry_changes() {
   const std::int64_t version = copy_->data_version();
-  if (version == copy_version_ && !carry_pending_) return true;
-  copy_->set_busy_wait(busy_wait);
-  const CookieSet now = copy_->read_all();
+  if (version == copy_version_) return;
+  const LoggedChanges logged = changes_logged_after(*copy_, carried_to_);
+  if (!logged.changes.empty()) {
+    if (!shared_) {
+      auto shared = std::make_unique<CookieDatabase>(shared_file_,
+                                                     CookieDatabase::Access::read_write, deadline_);
+      prepare_for_carries(*shared);
+      shared_ = std::move(shared);
+    }
+    write_changes(*shared_, logged.changes);
+  }
+  carried_to_ = logged.last;
   copy_version_ = version;
-  shared_->set_busy_wait(busy_wait);
-  carry_pending_ = !shared_->apply(changes_between(carried_, now));
-  if (!carry_pending_) carried_ = now;
-  return !carry_pending_;
 }
 
 }  // namespace velune

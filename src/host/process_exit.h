@@ -19,8 +19,9 @@ struct StartError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Ends the process at once with status 0 after flushing standard output,
-// releasing nothing (a page's "quit").
+// Ends the process at once with status 0 after flushing standard output
+// and keeping the run's last sign-ins (see finish_website_data), releasing
+// nothing else (a page's "quit", input that ends a screen saver).
 [[noreturn]] void quit_process_now();
 
 }  // namespace velune

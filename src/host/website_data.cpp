@@ -1,8 +1,10 @@
 #include "host/website_data.h"
 
+#include <chrono>
 #include <iostream>
 #include <string>
 
+#include "cookie_store/engine_stores.h"
 #include "host/web_view_handle.h"
 #include "settings/private_folder.h"
 #include "settings/settings_folder.h"
@@ -40,11 +42,19 @@ void keep_website_data() {
     keep_website_data_in_memory();
     return;
   }
+  // Runs that start at once would race to make it (see engine_stores.h).
+  make_hsts_store(folders->cache / kHstsStoreName,
+                  CookieClock::now() + std::chrono::milliseconds{200});
   choose_store(folders->data.c_str(), folders->cache.c_str());
 }
 
 void keep_website_data_in_memory() {
   choose_store(nullptr, nullptr);
+}
+
+void finish_website_data() {
+  // Nothing is left to do when it fails.
+  webview_finish_website_data();
 }
 
 void limit_page_memory(unsigned megabytes) {

@@ -21,6 +21,11 @@ void keep_website_data();
 // make them under the program's name, open to others).
 void keep_website_data_in_memory();
 
+// For a run about to end at once (see quit_process_now): the last sign-ins
+// are kept (within a bound well under half a second) and nothing of the
+// run is left in the folders.
+void finish_website_data();
+
 // The most memory (MiB) each web process of the views created from now on
 // may use before the engine ends it (their failure handlers hear
 // PageFailure::memory_exceeded); 0 for no limit. Call it before

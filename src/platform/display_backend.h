@@ -3,6 +3,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 #include "platform/window_services.h"
 
@@ -19,9 +20,11 @@ std::optional<DisplayBackend> forced_backend(const char* value);
 
 // What the session offers.
 struct DisplayOffer {
-  bool wayland = false;      // a Wayland compositor answers
-  bool layer_shell = false;  // ... and lets a client cover its outputs
-  bool x11 = false;          // an X display is named (Xorg, or Xwayland)
+  bool wayland = false;           // a Wayland compositor answers
+  bool layer_shell = false;       // ... and lets a client cover its outputs
+  bool x11 = false;               // an X display is named (Xorg, or Xwayland)
+  bool wayland_silent = false;    // a compositor took the connection but never answered
+  std::string wayland_name = {};  // WAYLAND_DISPLAY; "" when unset
 };
 
 // The rule:
@@ -35,5 +38,11 @@ struct DisplayOffer {
 //     speaks X11 only), Wayland on a Wayland desktop without one.
 std::optional<DisplayBackend> backend_for(WindowUse use, std::optional<DisplayBackend> forced,
                                           const DisplayOffer& offer);
+
+// Why no display serves the run, as one line for the error stream (after
+// "velune: "), naming the display system it took (nothing: none could
+// serve it) and the variable that names that system's display.
+std::string no_display_reason(std::optional<DisplayBackend> chosen,
+                              std::optional<DisplayBackend> forced, const DisplayOffer& offer);
 
 }  // namespace velune::platform

@@ -1,7 +1,8 @@
-// The monitors on Wayland: GDK's list of the compositor's outputs. An output
-// is announced before its geometry, which GDK reports as 0 x 0 until it
-// comes: such a monitor is left out until it has an area, and every
-// monitor's geometry is followed. Wayland has no primary output; the first
+// The monitors on Wayland: GDK's list of the compositor's outputs, each at
+// its place in the layout (wayland_outputs.h). An output is announced
+// before its geometry, which GDK reports as 0 x 0 until it comes: such a
+// monitor is left out until it has an area, and every monitor's geometry
+// is followed. Wayland has no primary output; the first
 // that the compositor announced (as GDK lists them) serves as primary.
 #include <gtk/gtk.h>
 
@@ -10,6 +11,7 @@
 #include "platform/backends.h"
 #include "platform/gtk_common.h"
 #include "platform/monitor_choice.h"
+#include "platform/wayland_outputs.h"
 #include "platform/wayland_windows.h"
 
 namespace velune::platform {
@@ -67,11 +69,9 @@ std::vector<Monitor> monitors_with_area(GdkDisplay* display) {
   std::vector<Monitor> found;
   for (int index = 0; index < gdk_display_get_n_monitors(display); ++index) {
     GdkMonitor* monitor = gdk_display_get_monitor(display, index);
-    GdkRectangle area{};
-    gdk_monitor_get_geometry(monitor, &area);
+    const Area area = wayland::monitor_area(monitor);
     if (area.width <= 0 || area.height <= 0) continue;
-    found.push_back(Monitor{Area{area.x, area.y, area.width, area.height}, false,
-                            wayland::connector_name(monitor)});
+    found.push_back(Monitor{area, false, wayland::connector_name(monitor)});
   }
   return found;
 }

@@ -1,71 +1,64 @@
-// A window fading in over another on Wayland. The compositor blends
-// surfaces, so the window's own opacity rises from nothing to opaque, one
-// step a frame, over the window below (left as it is for its owner).
+// A window fading in over another on Wayland (see window_fade.h). The
+// picture is the window below drawn by GTK once more, into memory. The new
+// window shows opaque with it at full strength, and once that frame is on
+// screen the window below turns transparent, to input too: whichever of
+// the two surfaces the compositor stacks on top, the screen shows the
+// blend drawn in the new one. Ended early, the fade gives the window below
+// its opacity and its input back, as its page stays.
 #include <gtk/gtk.h>
 
-#include <functional>
-#include <memory>
-#include <utility>
-
 #include "platform/backends.h"
-#include "platform/gtk_common.h"
+#include "platform/window_fade.h"
 
-namespace velune::platform::on_wayland {
+namespace velune::platform {
 
 namespace {
 
-struct Fade {
-  GtkWidget* window = nullptr;  // not owned: the fade ends with it
-  gint64 duration_us = 0;
-  gint64 start_us = -1;  // at the first frame
-  std::function<void()> done;
-  gulong destroy_handler = 0;
-  guint tick = 0;
-};
-
-// Takes the fade off the window, which is left opaque.
-void finish(Fade& fade) {
-  if (fade.window == nullptr) return;
-  if (fade.tick != 0) gtk_widget_remove_tick_callback(fade.window, fade.tick);
-  if (fade.destroy_handler != 0) g_signal_handler_disconnect(fade.window, fade.destroy_handler);
-  set_window_alpha(fade.window, 255);
-  fade.tick = 0;
-  fade.destroy_handler = 0;
-  fade.window = nullptr;
+cairo_surface_t* picture_of(GtkWidget* below) {
+  if (!gtk_widget_get_mapped(below)) return nullptr;
+  const int width = gtk_widget_get_allocated_width(below);
+  const int height = gtk_widget_get_allocated_height(below);
+  if (width <= 0 || height <= 0) return nullptr;
+  cairo_surface_t* picture = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+  cairo_t* cairo = cairo_create(picture);
+  gtk_widget_draw(below, cairo);
+  cairo_destroy(cairo);
+  return picture;
 }
 
-gboolean on_frame(GtkWidget* window, GdkFrameClock* clock, gpointer data) {
-  auto* fade = static_cast<Fade*>(data);
-  const double progress = frame_progress(clock, fade->start_us, fade->duration_us);
-  set_window_alpha(window, static_cast<std::uint8_t>(progress * 255.0));
-  if (progress < 1.0) return G_SOURCE_CONTINUE;
-  fade->tick = 0;  // removed by returning G_SOURCE_REMOVE
-  finish(*fade);
-  // The owner may close windows now: nothing of the fade is touched after.
-  if (fade->done) std::exchange(fade->done, nullptr)();
-  return G_SOURCE_REMOVE;
+void starting(GtkWidget* window) {
+  on_wayland::set_window_alpha(window, 255);
 }
 
-void on_window_destroyed(GtkWidget*, gpointer data) {
-  auto* fade = static_cast<Fade*>(data);
-  fade->tick = 0;  // GTK drops them with the widget
-  fade->destroy_handler = 0;
-  fade->window = nullptr;
+// The window below takes no input either: the pointer's events go to the
+// new window from its next move, so none is sent to a surface about to be
+// destroyed (whose events GDK drops).
+void hide_below(GtkWidget* below) {
+  on_wayland::set_window_alpha(below, 0);
+  if (GdkWindow* window = gtk_widget_get_window(below)) {
+    cairo_region_t* nothing = cairo_region_create();
+    gdk_window_input_shape_combine_region(window, nothing, 0, 0);
+    cairo_region_destroy(nothing);
+  }
+}
+
+void show_below(GtkWidget* below) {
+  on_wayland::set_window_alpha(below, 255);
+  if (GdkWindow* window = gtk_widget_get_window(below)) {
+    gdk_window_input_shape_combine_region(window, nullptr, 0, 0);
+  }
 }
 
 }  // namespace
 
-Subscription fade_in_over(NativeWindow native, NativeWindow /*below*/,
+namespace on_wayland {
+
+Subscription fade_in_over(NativeWindow window, NativeWindow below,
                           std::chrono::milliseconds duration, std::function<void()> done) {
-  if (native == nullptr || !GTK_IS_WINDOW(native)) return {};
-  auto fade = std::make_shared<Fade>();
-  fade->window = GTK_WIDGET(native);
-  fade->duration_us = std::chrono::duration_cast<std::chrono::microseconds>(duration).count();
-  fade->done = std::move(done);
-  fade->destroy_handler = g_signal_connect(
-      fade->window, "destroy", reinterpret_cast<GCallback>(&on_window_destroyed), fade.get());
-  fade->tick = gtk_widget_add_tick_callback(fade->window, &on_frame, fade.get(), nullptr);
-  return Subscription([fade] { finish(*fade); });
+  return fade_with_picture(window, below, duration, std::move(done),
+                           FadeHooks{&picture_of, &starting, &hide_below, &show_below});
 }
 
-}  // namespace velune::platform::on_wayland
+}  // namespace on_wayland
+
+}  // namespace velune::platform

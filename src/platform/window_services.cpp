@@ -1,9 +1,12 @@
 // The window services of the run: each call goes to the display system
 // chosen once at start (X11 until then), so the modes never know which.
 #include <cstdlib>
+#include <optional>
+#include <string>
 
 #include "platform/backends.h"
 #include "platform/display_backend.h"
+#include "platform/display_loss.h"
 #include "platform/rendering_choice.h"
 #include "platform/wayland_session.h"
 #include "platform/window_state.h"
@@ -12,45 +15,78 @@ namespace velune::platform {
 
 namespace {
 
-// Set once, in choose_display_backend, before any window exists; read
-// only after.
-DisplayBackend& chosen_backend() {
-  static DisplayBackend backend = DisplayBackend::x11;
-  return backend;
+// What choose_display_backend found, set once before any window exists;
+// read only after.
+struct BackendFound {
+  std::optional<DisplayBackend> chosen;
+  std::optional<DisplayBackend> forced;
+  DisplayOffer offer;
+};
+
+BackendFound& backend_found() {
+  static BackendFound found;
+  return found;
 }
 
 bool on_wayland_display() {
-  return chosen_backend() == DisplayBackend::wayland;
+  return backend_found().chosen == DisplayBackend::wayland;
+}
+
+const char* variable(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
 }
 
 }  // namespace
 
-bool choose_display_backend(WindowUse use) {
-  const auto forced = forced_backend(std::getenv(kDisplayBackendVariable));
-  DisplayOffer offer;
-  const char* x_display = std::getenv("DISPLAY");
-  offer.x11 = x_display != nullptr && *x_display != '\0';
-  // Another program's window is an X window whatever the session offers.
-  if (forced != DisplayBackend::x11 && use != WindowUse::inside_foreign_window) {
+BackendChoice choose_display_backend(WindowUse use) {
+  BackendFound& found = backend_found();
+  found.forced = forced_backend(std::getenv(kDisplayBackendVariable));
+  DisplayOffer& offer = found.offer;
+  offer.x11 = *variable("DISPLAY") != '\0';
+  offer.wayland_name = variable("WAYLAND_DISPLAY");
+  // Asked only where the answer can change the choice: another program's
+  // window is an X window whatever the session offers, and ordinary
+  // windows take X while there is one.
+  const bool answer_matters = use != WindowUse::inside_foreign_window &&
+                              (found.forced == DisplayBackend::wayland ||
+                               (!found.forced && (use == WindowUse::cover_monitors || !offer.x11)));
+  if (answer_matters) {
     const wayland::SessionOffer session = wayland::ask_compositor();
     offer.wayland = session.reachable;
     offer.layer_shell = session.layer_shell;
+    offer.wayland_silent = session.silent;
   }
-  const auto backend = backend_for(use, forced, offer);
-  if (!backend) return false;
-  chosen_backend() = *backend;
+  if (offer.wayland_silent) return BackendChoice::no_display;
+  found.chosen = backend_for(use, found.forced, offer);
+  if (!found.chosen) {
+    return offer.wayland_name.empty() ? BackendChoice::no_display
+                                      : BackendChoice::x11_window_without_x;
+  }
   if (on_wayland_display()) {
     on_wayland::use_display();
   } else {
     on_x11::use_display();
   }
-  return true;
+  return BackendChoice::chosen;
+}
+
+std::string no_display_reason() {
+  const BackendFound& found = backend_found();
+  return platform::no_display_reason(found.chosen, found.forced, found.offer);
 }
 
 #define VELUNE_ON_BACKEND(call) (on_wayland_display() ? on_wayland::call : on_x11::call)
 
 bool open_display(int lost_status) {
-  return VELUNE_ON_BACKEND(open_display(lost_status));
+  if (VELUNE_ON_BACKEND(open_display(lost_status))) return true;
+  // A compositor that answered as the backend was chosen, and answers no
+  // more, went away while the program started.
+  if (on_wayland_display() && backend_found().offer.wayland &&
+      !wayland::ask_compositor().reachable) {
+    display_loss::end_now();
+  }
+  return false;
 }
 
 void end_run_if_display_lost() {

@@ -92,12 +92,26 @@ enum class WindowUse {
   ordinary,               // windows the desktop places: the configuration, sign-in
 };
 
+// How choosing the display system went.
+enum class BackendChoice {
+  chosen,
+  // Another program's window is named on a Wayland desktop without X.
+  x11_window_without_x,
+  // None to be had: nothing named at all, or a Wayland compositor that
+  // takes the connection and never answers (see no_display_reason).
+  no_display,
+};
+
 // Chooses the display system this layer speaks for the run (see
 // display_backend.h: VELUNE_BACKEND=x11|wayland forces one). Called once
-// where the program starts, before any window is made. False when no
-// display system here can serve the use: another program's window named on
-// a Wayland desktop without X.
-bool choose_display_backend(WindowUse use);
+// where the program starts, before any window is made; it never waits
+// long for a compositor that does not answer.
+BackendChoice choose_display_backend(WindowUse use);
+
+// Why the run has no display (the choice found none, or open_display
+// failed), in one line for the error stream after "velune: ", naming the
+// run's display system and the variable that names its display.
+std::string no_display_reason();
 
 // Connects to the display for the whole run; false when there is none to
 // be had (no display named, or no server behind the name). From this call

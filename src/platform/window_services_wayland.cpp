@@ -12,22 +12,33 @@
 // and rendered, that shows nothing and still takes input.
 //
 // The keyboard: only the primary monitor's surface asks for it, and then
-// exclusively (no other client gets keys while it is there).
+// exclusively (no other client gets keys while it is there), from the
+// moment it covers its output: Wayland shows no client another's keys, so
+// a key pressed before the page is ready must come to the program's own
+// (transparent) surface to end the run.
 //
 // Visibility: Wayland tells a client nothing of being covered, and a
 // saver's surface on the overlay layer is covered only by another client's
 // overlay; nothing is reported.
+//
+// Drawing: where pages are painted in software, a covering window shows its
+// frames in buffers of its own (window_presenter_wayland.h).
 //
 // Windows that cover no monitor are ordinary windows that the compositor
 // places: Wayland lets no client choose its position.
 #include <gtk-layer-shell/gtk-layer-shell.h>
 #include <gtk/gtk.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/backends.h"
 #include "platform/gtk_common.h"
 #include "platform/rendering_choice.h"
+#include "platform/wayland_outputs.h"
 #include "platform/wayland_session.h"
 #include "platform/wayland_windows.h"
+#include "platform/window_presenter_wayland.h"
 
 namespace velune::platform {
 
@@ -42,9 +53,7 @@ GdkMonitor* toolkit_monitor_with(Area wanted) {
   GdkDisplay* display = gdk_display_get_default();
   for (int index = 0; display != nullptr && index < gdk_display_get_n_monitors(display); ++index) {
     GdkMonitor* monitor = gdk_display_get_monitor(display, index);
-    GdkRectangle area{};
-    gdk_monitor_get_geometry(monitor, &area);
-    if (Area{area.x, area.y, area.width, area.height} == wanted) return monitor;
+    if (wayland::monitor_area(monitor) == wanted) return monitor;
   }
   return nullptr;
 }
@@ -126,14 +135,6 @@ void use_display() {
   gdk_set_allowed_backends("wayland");
 }
 
-// A compositor that goes away breaks GDK's connection, and GDK ends the
-// program on its own; only X needs the watch of display_loss_x11.cpp.
-bool open_display(int /*lost_status*/) {
-  return toolkit_display() != nullptr;
-}
-
-void end_run_if_display_lost() {}
-
 unsigned system_dpi() {
   // GDK's font resolution follows the desktop's scaling setting.
   GdkDisplay* display = gdk_display_get_default();
@@ -175,8 +176,18 @@ void cover_monitor(NativeWindow native, Area monitor) {
   if (!make_layer_surface(window)) {
     // Realized before it was asked to cover: the best an ordinary window can.
     gtk_window_fullscreen(window);
+  } else if (platform::rendering() == Rendering::software) {
+    wayland::present_in_own_buffers(window);
   }
   gtk_layer_set_monitor(window, toolkit_monitor_with(monitor));
+  if (gtk_layer_is_layer_window(window) != FALSE) {
+    const std::vector<Monitor> all = on_wayland::monitors();
+    const bool primary = std::any_of(all.begin(), all.end(), [&](const Monitor& each) {
+      return each.primary && each.area == monitor;
+    });
+    gtk_layer_set_keyboard_mode(window, primary ? GTK_LAYER_SHELL_KEYBOARD_MODE_EXCLUSIVE
+                                                : GTK_LAYER_SHELL_KEYBOARD_MODE_NONE);
+  }
   gtk_widget_show(GTK_WIDGET(window));
 }
 

@@ -315,7 +315,7 @@ Embedding embed_into(NativeWindow native, ForeignWindow parent) {
   if (embedding == Embedding::done) {
     state.parent = parent;
     // Watched before the size is read, so no change falls in between.
-    x11::follow_size(widget, parent_xid, &on_host_resized);
+    x11::follow_host(widget, parent_xid, &on_host_resized);
     area = client_area(parent);
   }
   set_geometry(window, Area{0, 0, area.width, area.height});

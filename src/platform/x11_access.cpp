@@ -49,25 +49,33 @@ std::optional<XWindowAttributes> attributes(GdkDisplay* display, Window xid) {
   return result;
 }
 
-struct SizeWatch {
+struct HostWatch {
   GtkWidget* window;
-  Window watched;
+  Window own;  // the widget's X window
+  Window host;
   ResizeHandler on_resize;
 };
 
 GdkFilterReturn on_x_event(GdkXEvent* native, GdkEvent*, gpointer data) {
   const auto* event = static_cast<const XEvent*>(native);
-  const auto* watch = static_cast<const SizeWatch*>(data);
-  if (event->type == ConfigureNotify && event->xconfigure.window == watch->watched) {
+  const auto* watch = static_cast<const HostWatch*>(data);
+  if (event->type == ConfigureNotify && event->xconfigure.window == watch->host) {
     watch->on_resize(watch->window, Size{event->xconfigure.width, event->xconfigure.height});
   }
-  // GDK knows no window of that id and drops what it does not know.
+  if (event->type == DestroyNotify && event->xdestroywindow.window == watch->own) {
+    // The watch goes with the widget. What GDK then asks of the X window
+    // that is gone fails quietly (see reparent), and the event that told
+    // of it is GDK's no more.
+    gtk_widget_destroy(watch->window);
+    return GDK_FILTER_REMOVE;
+  }
+  // GDK knows no window of the host's id and drops what it does not know.
   return GDK_FILTER_CONTINUE;
 }
 
-void end_size_watch(GtkWidget*, gpointer data) {
+void end_host_watch(GtkWidget*, gpointer data) {
   gdk_window_remove_filter(nullptr, &on_x_event, data);
-  delete static_cast<SizeWatch*>(data);
+  delete static_cast<HostWatch*>(data);
 }
 
 }  // namespace
@@ -81,16 +89,17 @@ WindowKind window_kind(std::uint64_t number) {
   return found->root == *xid ? WindowKind::root : WindowKind::other;
 }
 
-void follow_size(GtkWidget* window, std::uint64_t number, ResizeHandler on_resize) {
+void follow_host(GtkWidget* window, std::uint64_t number, ResizeHandler on_resize) {
   GdkDisplay* display = x11_display();
   const auto xid = as_xid(number);
-  if (display == nullptr || !xid) return;
+  const auto own = own_xid(window);
+  if (display == nullptr || !xid || !own) return;
   gdk_x11_display_error_trap_push(display);
   XSelectInput(gdk_x11_display_get_xdisplay(display), *xid, StructureNotifyMask);
   gdk_x11_display_error_trap_pop_ignored(display);
-  auto* watch = new SizeWatch{window, *xid, on_resize};
+  auto* watch = new HostWatch{window, *own, *xid, on_resize};
   gdk_window_add_filter(nullptr, &on_x_event, watch);
-  g_signal_connect(window, "destroy", reinterpret_cast<GCallback>(&end_size_watch), watch);
+  g_signal_connect(window, "destroy", reinterpret_cast<GCallback>(&end_host_watch), watch);
 }
 
 std::optional<Size> window_size(std::uint64_t number) {

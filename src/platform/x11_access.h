@@ -26,11 +26,16 @@ std::optional<Size> window_size(std::uint64_t xid);
 enum class WindowKind { none, root, other };
 WindowKind window_kind(std::uint64_t xid);
 
-// Calls on_resize, from the loop, with the foreign X window's new size each
-// time it changes, for as long as the widget lives. Each X client has its
-// own event mask on a window, so the host's own events are untouched.
+// For as long as the widget lives inside the foreign X window: calls
+// on_resize, from the loop, with the foreign window's new size each time it
+// changes, and when the foreign window is destroyed, taking the widget's X
+// window with it, destroys the widget before GDK finds its window gone
+// under it (it would warn, and a frame callback of the widget's, as a fade
+// has, would lose its frame clock half way: GTK's critical warnings). Each
+// X client has its own event mask on a window, so the host's own events
+// are untouched.
 using ResizeHandler = void (*)(GtkWidget* window, Size size);
-void follow_size(GtkWidget* window, std::uint64_t xid, ResizeHandler on_resize);
+void follow_host(GtkWidget* window, std::uint64_t xid, ResizeHandler on_resize);
 
 // Makes the widget's X window a child of the foreign X window at (0, 0).
 // False when the parent does not exist.

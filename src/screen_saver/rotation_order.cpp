@@ -79,25 +79,45 @@ std::optional<PageTurn> page_turn(int seconds) {
   return PageTurn{std::max(time - kLoadAhead, std::chrono::milliseconds{0}), time};
 }
 
+std::optional<PageTurn> page_turn_after_failed_round(int seconds) {
+  const auto turn = page_turn(seconds);
+  if (!turn) return std::nullopt;
+  return PageTurn{turn->change_after, turn->change_after};
+}
+
 AfterFailure after_failure(std::size_t failures_in_a_row, std::size_t page_count,
                            bool showing_a_page) {
   if (failures_in_a_row < page_count) return AfterFailure::try_next;
   return showing_a_page ? AfterFailure::wait_for_turn : AfterFailure::default_saver;
 }
 
-std::string skipped_line(PageTrouble trouble) {
+namespace {
+
+// What befell the page, as the lines say it.
+std::string what_befell(PageTrouble trouble) {
   switch (trouble) {
     case PageTrouble::not_ready_in_time:
-      return "velune: a page of the rotation was not ready within " +
-             std::to_string(kReadyBound.count()) + " s; it is skipped";
+      return "was not ready within " + std::to_string(kReadyBound.count()) + " s";
     case PageTrouble::load_failed:
-      return "velune: a page of the rotation could not be loaded; it is skipped";
+      return "could not be loaded";
     case PageTrouble::page_process_gone:
-      return "velune: a page of the rotation lost its web process; it is skipped";
+      return "lost its web process";
     case PageTrouble::memory_exceeded:
-      return "velune: a page of the rotation outgrew its memory; it is skipped";
+      return "outgrew its memory";
   }
   return {};
+}
+
+}  // namespace
+
+std::string skipped_line(PageTrouble trouble) {
+  return "velune: a page of the rotation " + what_befell(trouble) + "; it is skipped";
+}
+
+std::string shown_page_failed_line(PageTrouble trouble, bool next_ready) {
+  return "velune: the page of the rotation on screen " + what_befell(trouble) +
+         (next_ready ? "; the next page takes its place"
+                     : "; the default screen saver shows until the next page is ready");
 }
 
 }  // namespace velune

@@ -60,16 +60,34 @@ struct PageTurn {
 };
 std::optional<PageTurn> page_turn(int seconds);
 
+// The same when every other page has just failed in turn: the page on
+// screen stays for another whole turn before the next page is tried, so
+// that pages that keep failing (a network that is down) are tried once a
+// turn, not again and again as fast as they fail.
+std::optional<PageTurn> page_turn_after_failed_round(int seconds);
+
 // What follows a page of the rotation that failed before it was shown.
 enum class AfterFailure {
   try_next,       // load the next page at once, the current one staying
   wait_for_turn,  // every page failed in turn: try again at the next change
-  default_saver,  // nothing is shown and every page failed: the default saver
+  default_saver,  // no page of the rotation shows and every page failed: the
+                  // default saver, and every page again after kRoundAgainAfter
 };
 AfterFailure after_failure(std::size_t failures_in_a_row, std::size_t page_count,
                            bool showing_a_page);
 
+// When every page of the rotation has failed in turn and the default saver
+// stands in for them, how long until they are all tried again: soon enough
+// that a server back up shows within a minute, seldom enough that pages
+// that keep failing cost little.
+inline constexpr std::chrono::seconds kRoundAgainAfter{30};
+
 // The line for the error stream when a page of the rotation is skipped.
 std::string skipped_line(PageTrouble trouble);
+
+// The line for the error stream when the rotation's page on screen fails,
+// and the next page takes its place now (ready) or once it is ready, the
+// default saver showing meanwhile.
+std::string shown_page_failed_line(PageTrouble trouble, bool next_ready);
 
 }  // namespace velune

@@ -63,6 +63,8 @@ bool is_current(const SaverScreen& screen, const ScreenPage& page) {
 void retire(SaverScreen& screen, std::unique_ptr<ScreenPage> page) {
   if (!page) return;
   page->ready_deadline = {};
+  page->painted_deadline = {};
+  page->painted = nullptr;
   screen.retired.push_back(std::move(page));
   if (screen.retire_soon) return;
   screen.retire_soon = platform::call_after(std::chrono::milliseconds{0}, [&screen] {
@@ -87,12 +89,6 @@ void page_taken(SaverScreen& screen, ScreenPage& page) {
   if (screen.events.page_shown) screen.events.page_shown(source);
 }
 
-// A page's trouble, on the error stream and in the journal.
-void report_trouble(const SaverScreen& screen, const std::string& address,
-                    const std::string& line) {
-  report(JournalKind::page_failed, line, {source_of_address(address), screen.monitor.connector});
-}
-
 void mark_shown(SaverScreen& screen) {
   if (screen.shown) return;
   screen.shown = true;
@@ -112,31 +108,37 @@ void on_current_ready(SaverScreen& screen, ScreenPage& page) {
   page_taken(screen, page);
 }
 
+// The page on screen (or the first one, not ready yet) failed. A
+// rotation's page is the rotation's business; otherwise the default saver
+// takes its place in the same window.
 void on_current_trouble(SaverScreen& screen, ScreenPage& page, PageTrouble trouble) {
+  if (screen.shown_page_failed && !page.replaced) {
+    screen.shown_page_failed(trouble);
+    return;
+  }
   const SaverPages& pages = *screen.pages;
   const bool showing_default = pages.fallback && page.address == *pages.fallback;
   const TroubleResponse response = respond_to(trouble, showing_default, page.replaced);
-  if (!response.line.empty()) report_trouble(screen, page.address, response.line);
+  if (!response.line.empty()) report_page_trouble(screen, page.address, response.line);
   if (!response.load_default || !pages.fallback) return;
-  page.replaced = true;
-  page.ready_deadline = {};
   if (response.end_process_first) kill_page_process(page.view);
-  // Black again until the default saver is ready, as at the start.
-  set_base_colour(page.view, kBlack);
-  load(page, *pages.fallback);
+  show_default_saver(screen);
 }
 
 // The page loading off screen failed: it closes, and whatever shows stays.
+// One fading in is hidden first: ending the fade would show it whole.
 void on_incoming_trouble(SaverScreen& screen, PageTrouble trouble) {
-  const bool fading = static_cast<bool>(screen.fade);
-  retire(screen, std::move(screen.incoming));
+  const bool taking_over = screen.incoming->taking_over;
   screen.fade = {};
-  // A fade already under way had the current page fall silent.
-  if (fading && screen.current && screen.monitor.primary) {
+  platform::set_window_alpha(screen.incoming->window, 0);
+  retire(screen, std::move(screen.incoming));
+  // A fade under way had the current page fall silent.
+  if (taking_over && screen.current && screen.monitor.primary) {
     set_muted(screen.current->view, false);
     platform::give_keyboard_to(browser_controller(screen.current->view));
   }
-  if (screen.incoming_loaded) std::exchange(screen.incoming_loaded, nullptr)(trouble);
+  const IncomingEvents events = std::exchange(screen.incoming_events, {});
+  if (events.failed) events.failed(trouble);
 }
 
 void on_incoming_ready(SaverScreen& screen, ScreenPage& page) {
@@ -150,7 +152,7 @@ void on_incoming_ready(SaverScreen& screen, ScreenPage& page) {
   set_drawing(page.view, false);
   page.ready_deadline = platform::call_after(std::chrono::milliseconds{0}, [&screen] {
     run_as_handler([&screen] {
-      if (screen.incoming_loaded) std::exchange(screen.incoming_loaded, nullptr)(std::nullopt);
+      if (const auto ready = screen.incoming_events.ready) ready();
     });
   });
 }
@@ -175,42 +177,59 @@ void on_trouble(SaverScreen& screen, ScreenPage& page, PageTrouble trouble) {
   }
 }
 
-// The current page, or its fresh copy on the way in, outgrew the ceiling.
+void respond_to_outgrown_page(SaverScreen& screen, const std::string& address);
+
+// A fresh copy of the page on screen, loaded off screen, takes over once
+// ready.
+void load_fresh_copy(SaverScreen& screen, const std::string& address) {
+  IncomingEvents events;
+  events.ready = [&screen] { show_next_page(screen); };
+  events.failed = [&screen, address](PageTrouble trouble) {
+    // A copy that outgrows the ceiling before it is even shown (a page
+    // that allocates fast) outgrew it again.
+    if (trouble == PageTrouble::memory_exceeded) {
+      respond_to_outgrown_page(screen, address);
+      return;
+    }
+    report_page_trouble(screen, address,
+                        "velune: the fresh copy failed as well; the default screen saver takes its "
+                        "place");
+    show_default_saver(screen);
+  };
+  load_next_page(screen, PageRequest{address}, std::move(events));
+}
+
+// The page on screen, or its fresh copy on the way in, outgrew the ceiling.
 void respond_to_outgrown_page(SaverScreen& screen, const std::string& address) {
   const bool showing_default = screen.pages->fallback && address == *screen.pages->fallback;
   const auto now = std::chrono::steady_clock::now();
   const OutgrownResponse response = respond_to_outgrown(screen.outgrown_at, now, showing_default);
   screen.outgrown_at = now;
-  report_trouble(screen, address, response.line);
+  report_page_trouble(screen, address, response.line);
   if (response.load_default) {
     show_default_saver(screen);
+  } else if (response.reload_page && showing_default) {
+    // Black at first, as the default saver is anyway.
+    show_default_saver(screen);
   } else if (response.reload_page) {
-    replace_screen_page(screen, PageRequest{address},
-                        [&screen, address](std::optional<PageTrouble> trouble) {
-                          if (!trouble) return;
-                          // A copy that outgrows the ceiling before it is even
-                          // shown (a page that allocates fast) outgrew it again.
-                          if (*trouble == PageTrouble::memory_exceeded) {
-                            respond_to_outgrown_page(screen, address);
-                            return;
-                          }
-                          report_trouble(screen, address,
-                                         "velune: the fresh copy failed as well; the default "
-                                         "screen saver takes its place");
-                          show_default_saver(screen);
-                        });
+    load_fresh_copy(screen, address);
   }
 }
 
 // A page whose process outgrew the memory ceiling: on screen, a fresh copy
-// loads off screen and takes over once ready; one that outgrows it again
-// soon gives way to the default saver. Off screen it is a failed page.
+// loads off screen and takes over once ready (a rotation's page: the
+// rotation's business); one that outgrows it again soon gives way to the
+// default saver. Off screen it is a failed page.
 void on_outgrown(SaverScreen& screen, ScreenPage& page) {
   if (!is_current(screen, page)) {
     on_trouble(screen, page, PageTrouble::memory_exceeded);
     return;
   }
   record_trouble(screen, page, PageTrouble::memory_exceeded);
+  if (screen.shown_page_failed && !page.replaced) {
+    screen.shown_page_failed(PageTrouble::memory_exceeded);
+    return;
+  }
   respond_to_outgrown_page(screen, page.address);
 }
 
@@ -307,7 +326,8 @@ void finish_change(SaverScreen& screen) {
   mark_shown(screen);
   page_taken(screen, *screen.current);
   follow_current_page(screen);
-  if (screen.incoming_loaded) std::exchange(screen.incoming_loaded, nullptr)(std::nullopt);
+  const IncomingEvents events = std::exchange(screen.incoming_events, {});
+  if (events.shown) events.shown();
 }
 
 // The incoming page fades in over the current one, whose sound stops.
@@ -325,6 +345,11 @@ void start_fade(SaverScreen& screen) {
 }
 
 }  // namespace
+
+void report_page_trouble(const SaverScreen& screen, std::string_view address,
+                         const std::string& line) {
+  report(JournalKind::page_failed, line, {source_of_address(address), screen.monitor.connector});
+}
 
 std::unique_ptr<SaverScreen> open_saver_screen(const platform::Monitor& monitor,
                                                const SaverPages& pages, ScreenEvents events,
@@ -352,21 +377,25 @@ std::unique_ptr<SaverScreen> open_hosted_screen(platform::ForeignWindow host,
 }
 
 void show_default_saver(SaverScreen& screen) {
-  screen.fade = {};
-  screen.incoming_loaded = nullptr;
-  retire(screen, std::move(screen.incoming));
-  auto replacement =
-      open_page(screen, screen.pages->fallback.value_or(std::string()), !screen.monitor.primary);
-  replacement->replaced = true;  // no second default after this one
-  // What showed stays until the default saver is ready over it.
-  retire(screen, std::move(screen.current));
-  screen.current = std::move(replacement);
+  const std::string address = screen.pages->fallback.value_or(std::string());
+  if (!screen.current) {
+    screen.current = open_page(screen, address, !screen.monitor.primary);
+    screen.current->replaced = true;  // no second default after this one
+    return;
+  }
+  ScreenPage& page = *screen.current;
+  page.replaced = true;
+  page.ready_deadline = {};
+  // A rotation's page may have been zoomed; black until the saver draws.
+  set_zoom(page.view, 100);
+  set_base_colour(page.view, kBlack);
+  if (!address.empty()) load(page, address);
 }
 
-void load_next_page(SaverScreen& screen, const PageRequest& request, PageLoaded loaded) {
+void load_next_page(SaverScreen& screen, const PageRequest& request, IncomingEvents events) {
   screen.fade = {};
   retire(screen, std::move(screen.incoming));
-  screen.incoming_loaded = std::move(loaded);
+  screen.incoming_events = std::move(events);
   // Quiet until it takes over.
   screen.incoming = open_page(screen, {}, true);
   screen.incoming->recorded_as = request.recorded_as;
@@ -374,11 +403,10 @@ void load_next_page(SaverScreen& screen, const PageRequest& request, PageLoaded 
   load(*screen.incoming, request.address);
 }
 
-void show_next_page(SaverScreen& screen, PageLoaded shown) {
-  if (!screen.incoming || !screen.incoming->ready) return;
+void show_next_page(SaverScreen& screen) {
+  if (!screen.incoming || !screen.incoming->ready || screen.incoming->taking_over) return;
   ScreenPage& next = *screen.incoming;
   next.taking_over = true;
-  screen.incoming_loaded = std::move(shown);
   set_drawing(next.view, screen.seen);
   if (!screen.current || !screen.shown) {
     set_base_colour(next.view, kWhite);
@@ -391,16 +419,6 @@ void show_next_page(SaverScreen& screen, PageLoaded shown) {
     return;
   }
   after_a_frame(next, [&screen] { start_fade(screen); });
-}
-
-void replace_screen_page(SaverScreen& screen, const PageRequest& request, PageLoaded done) {
-  load_next_page(screen, request, [&screen, done](std::optional<PageTrouble> trouble) {
-    if (trouble) {
-      done(trouble);
-      return;
-    }
-    show_next_page(screen, done);
-  });
 }
 
 void move_saver_screen(SaverScreen& screen, const platform::Monitor& monitor) {

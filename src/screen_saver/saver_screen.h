@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/web_view_handle.h"
@@ -58,9 +59,19 @@ struct PageRequest {
   std::string recorded_as = {};  // the address its fate is recorded under; empty: none
 };
 
-// What became of a page loaded off screen: nothing when it is ready, else
-// why it failed.
-using PageLoaded = std::function<void(std::optional<PageTrouble>)>;
+// What becomes of a page loaded off screen (load_next_page), told to the
+// one that loaded it. Once it has failed or been shown, nothing more.
+struct IncomingEvents {
+  // It has called ready and waits, drawing nothing, for show_next_page.
+  std::function<void()> ready;
+  // It failed before it had taken over, at any moment: while loading,
+  // while waiting after ready, or while fading in (not loaded, not ready
+  // within kReadyBound, its process gone or grown past the memory ceiling).
+  // It is closed, and what showed stays.
+  std::function<void(PageTrouble)> failed;
+  // It has taken over: it alone is on screen.
+  std::function<void()> shown;
+};
 
 struct SaverScreen {
   platform::Monitor monitor;
@@ -76,7 +87,11 @@ struct SaverScreen {
   std::function<void()> seen_changed;
   // When its page's process last outgrew the memory ceiling.
   std::optional<std::chrono::steady_clock::time_point> outgrown_at;
-  PageLoaded incoming_loaded;
+  // Set by a rotation: told when the page on screen fails (any kind; the
+  // default saver aside, which the screen looks after itself), instead of
+  // the screen replacing that page on its own.
+  std::function<void(PageTrouble)> shown_page_failed;
+  IncomingEvents incoming_events;
   platform::Subscription fade;
   std::vector<std::unique_ptr<ScreenPage>> retired;  // closed on the loop's next turn
   platform::Subscription retire_soon;
@@ -98,27 +113,28 @@ std::unique_ptr<SaverScreen> open_saver_screen(const platform::Monitor& monitor,
 std::unique_ptr<SaverScreen> open_hosted_screen(platform::ForeignWindow host,
                                                 const SaverPages& pages);
 
-// The default saver in a window of its own, now, in place of whatever the
-// screen shows or loads (when every page failed).
+// The default saver takes the place of what the screen shows, in the same
+// window: it stays, drawing black until the saver has drawn, so nothing
+// closes before its replacement is there. On a screen without a window yet,
+// in a window of its own. A page loading off screen goes on loading.
 void show_default_saver(SaverScreen& screen);
 
 // Loads the page off screen, in a window of its own over the monitor, in
-// place of any other page loading there, and tells `loaded` once it has
-// called ready (it then waits, drawing nothing, for show_next_page) or has
-// failed (not loaded, not ready within kReadyBound, its process gone: the
-// screen then shows what it showed).
-void load_next_page(SaverScreen& screen, const PageRequest& request, PageLoaded loaded);
+// place of any other page loading there (whose events then say nothing
+// more), and tells `events` what becomes of it.
+void load_next_page(SaverScreen& screen, const PageRequest& request, IncomingEvents events);
 
 // The page loaded off screen, ready, takes over: it fades in over the
 // current one (kFadeTime), whose sound stops as the fade starts and whose
-// window and web process end once it is over; then `shown` is called with
-// nothing. On a screen that shows nothing yet it simply shows. Should it
-// fail before it has taken over, `shown` is told why, and what showed stays.
-void show_next_page(SaverScreen& screen, PageLoaded shown);
+// window and web process end once it is over; then its `shown` is told.
+// On a screen that shows nothing yet it simply shows. Should it fail
+// before it has taken over, its `failed` is told, and what showed stays.
+void show_next_page(SaverScreen& screen);
 
-// Replaces the screen's page with a fresh one at the address, loaded off
-// screen and shown once ready; `done` tells how it went (nothing: shown).
-void replace_screen_page(SaverScreen& screen, const PageRequest& request, PageLoaded done);
+// A page's trouble (at that address; empty for none), on the error stream
+// and in the journal, with the screen's connector.
+void report_page_trouble(const SaverScreen& screen, std::string_view address,
+                         const std::string& line);
 
 // Covers another monitor (or the same one, now primary or not) with the
 // pages that run in it.

@@ -1,6 +1,10 @@
 // A screen going through the rotation's pages: the next page loads off
 // screen ahead of its turn and fades in when the current one's time is up;
-// a page that fails is skipped.
+// a page that fails is skipped, at whatever moment it fails, and the
+// rotation goes on. Whenever no page of the rotation can be on screen
+// (none ready within kReadyBound of the start, every page failed, the page
+// on screen failed with the next not ready), the default saver stands in
+// until one is.
 #pragma once
 
 #include <cstddef>
@@ -16,14 +20,20 @@
 
 namespace velune {
 
-// The run's rotation with each page's address to load (see choose_page;
+// The run's rotation with the address each page loads (see choose_page;
 // nothing for one that cannot be loaded), and the seed every screen's
-// shuffle starts from, so screens shuffle alike.
+// shuffle starts from, so screens shuffle alike. A built-in page's address
+// holds the whole page, so each distinct address is kept once, however
+// often the list names it: memory follows what is shown, not the list.
 struct RotationPlan {
   Rotation rotation;
-  std::vector<std::optional<std::string>> addresses;
+  std::vector<std::optional<std::string>> addresses;  // each distinct one once
+  std::vector<std::size_t> address_of_page;           // into addresses
   unsigned seed = 0;
 };
+
+// The address the rotation's page at that index loads.
+const std::optional<std::string>& address_of(const RotationPlan& plan, std::size_t page);
 
 // Prints the addresses' errors once.
 RotationPlan plan_rotation(Rotation rotation);
@@ -33,13 +43,18 @@ struct ScreenRotation {
   SaverScreen* screen = nullptr;       // goes after this
   std::mt19937 random;
   RotationCursor cursor;
-  std::optional<std::size_t> showing;  // the page on screen
+  // The rotation's page on screen; nothing while nothing or the default
+  // saver shows (or the page on screen has failed).
+  std::optional<std::size_t> showing;
+  bool standing_in = false;  // the default saver shows for the rotation's pages
   std::size_t failures_in_a_row = 0;
   bool next_ready = false;    // the next page waits off screen
-  bool due = false;           // the current page's time is up
+  bool changing = false;      // the next page is taking over
+  bool due = false;           // the page on screen has had its time
   bool load_pending = false;  // its time to load came while nobody could see the screen
   platform::Subscription load_timer;
   platform::Subscription change_timer;
+  platform::Subscription start_bound;  // the default saver, should no page be ready in time
 };
 
 // Starts the rotation on the screen (which shows nothing yet), as the

@@ -34,11 +34,15 @@ void add_input_guard(const WebView& view) {
   add_startup_script(view, utf8_lossy(script->data));
 }
 
-SaverPages choose_saver_pages(std::string_view selected_uri) {
-  const PageChoice choice = choose_page(selected_uri, stored_bytes);
+std::optional<std::string> saver_page_address(std::string_view uri) {
+  PageChoice choice = choose_page(uri, stored_bytes);
   for (const std::string& line : choice.errors) std::cerr << line << '\n';
+  return std::move(choice.address);
+}
+
+SaverPages choose_saver_pages(std::string_view selected_uri) {
   return SaverPages{
-      choice.address, choose_default_page(stored_bytes).address,
+      saver_page_address(selected_uri), choose_default_page(stored_bytes).address,
       selected_uri.empty() ? std::string(kDefaultSaverPath) : std::string(selected_uri)};
 }
 

@@ -18,6 +18,10 @@ void prepare_saver_views();
 // Without the guard in the store, nothing is registered.
 void add_input_guard(const WebView& view);
 
+// The address that loads the page an address of the settings names (see
+// choose_page); prints its errors.
+std::optional<std::string> saver_page_address(std::string_view uri);
+
 // The addresses a show-mode run loads: the selected page, and the default
 // saver that takes the place of a page that fails (nothing for either
 // when the store lacks it). The choice's errors are printed once.

@@ -18,17 +18,7 @@ bool read_boolean_into(JsonCursor& cursor, bool& target) {
   return true;
 }
 
-bool read_record(JsonCursor& cursor, const std::vector<JsonField>& fields) {
-  cursor.skip_whitespace();
-  if (cursor.peek() == '[') {
-    std::size_t count = 0;
-    const bool read = read_list(cursor, [&](std::size_t index) {
-      count = index + 1;
-      return index < fields.size() && fields[index].read(cursor);
-    });
-    return read && std::none_of(fields.begin() + static_cast<std::ptrdiff_t>(count), fields.end(),
-                                [](const JsonField& field) { return field.required; });
-  }
+bool read_object_record(JsonCursor& cursor, const std::vector<JsonField>& fields) {
   std::vector<bool> seen(fields.size(), false);
   const bool read = read_object(cursor, [&](const std::string& key) {
     for (std::size_t index = 0; index < fields.size(); ++index) {
@@ -44,6 +34,18 @@ bool read_record(JsonCursor& cursor, const std::vector<JsonField>& fields) {
     if (fields[index].required && !seen[index]) return false;
   }
   return true;
+}
+
+bool read_record(JsonCursor& cursor, const std::vector<JsonField>& fields) {
+  cursor.skip_whitespace();
+  if (cursor.peek() != '[') return read_object_record(cursor, fields);
+  std::size_t count = 0;
+  const bool read = read_list(cursor, [&](std::size_t index) {
+    count = index + 1;
+    return index < fields.size() && fields[index].read(cursor);
+  });
+  return read && std::none_of(fields.begin() + static_cast<std::ptrdiff_t>(count), fields.end(),
+                              [](const JsonField& field) { return field.required; });
 }
 
 }  // namespace velune

@@ -19,9 +19,13 @@ struct JsonField {
   bool required = true;
 };
 
-// Either form of a record: an object with every required field once (other
-// keys skipped), or a list of the field values in order, which may end
-// early only where the fields left are optional.
+// A record as an object with every required field once (other keys
+// skipped), the only form of a file whose format names its members.
+bool read_object_record(JsonCursor& cursor, const std::vector<JsonField>& fields);
+
+// Either form of a record: the object, or a list of the field values in
+// order, which may end early only where the fields left are optional (the
+// configuration file's older form).
 bool read_record(JsonCursor& cursor, const std::vector<JsonField>& fields);
 
 // A string value into target; false when the value is no string.

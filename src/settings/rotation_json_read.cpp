@@ -100,7 +100,7 @@ bool read_days(JsonCursor& cursor, WeekdaySet& days) {
 }
 
 bool read_window(JsonCursor& cursor, TimeWindow& window) {
-  return read_record(
+  return read_object_record(
              cursor,
              {{"days", [&](JsonCursor& at) { return read_days(at, window.days); }},
               {"from", [&](JsonCursor& at) { return read_time_of_day(at, window.from, false); },
@@ -140,7 +140,7 @@ bool read_date(JsonCursor& cursor, std::optional<CalendarDate>& date) {
 
 bool read_dates(JsonCursor& cursor, std::optional<DateRange>& dates) {
   DateRange range;
-  const bool read = read_record(
+  const bool read = read_object_record(
       cursor, {{"from", [&](JsonCursor& at) { return read_date(at, range.from); }, false},
                {"until", [&](JsonCursor& at) { return read_date(at, range.until); }, false}});
   // A range that ends before it starts holds no day: a mistake, never meant.
@@ -161,7 +161,7 @@ bool read_screens(JsonCursor& cursor, std::vector<std::string>& screens) {
 }
 
 bool read_page(JsonCursor& cursor, RotationPage& page) {
-  return read_record(
+  return read_object_record(
       cursor, {{"uri", [&](JsonCursor& at) { return read_string_into(at, page.uri); }},
                {"seconds", [&](JsonCursor& at) { return read_seconds(at, page.seconds); }},
                {"zoom", [&](JsonCursor& at) { return read_zoom(at, page.zoom); }, false},
@@ -229,7 +229,7 @@ bool read_otherwise(JsonCursor& cursor, Otherwise& otherwise) {
 }  // namespace
 
 bool read_rotation_record(JsonCursor& cursor, Rotation& rotation) {
-  return read_record(
+  return read_object_record(
       cursor,
       {{"enabled", [&](JsonCursor& at) { return read_enabled(at, rotation.enabled); }},
        {"order", [&](JsonCursor& at) { return read_name(at, kOrderNames, rotation.order); }, false},

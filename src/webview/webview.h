@@ -80,7 +80,7 @@ typedef void (*webview_bind_fn)(const char* id, const char* req, void* arg);
  * SQLite file, "cookies.sqlite", in data_folder, which other processes may
  * share: the engine writes a copy of its own in data_folder's
  * "cookies-of-runs", whose changes the layer carries into it every second
- * and as the last instance goes), local storage, IndexedDB
+ * and as the program ends, never holding up the loop), local storage, IndexedDB
  * and the pages' other data in data_folder, the HTTP cache in
  * cache_folder. Both must be absolute paths of existing folders: the layer
  * makes what it keeps inside them, never the folders, and never changes
@@ -100,6 +100,13 @@ webview_error_t webview_set_data_folders(const char* data_folder, const char* ca
  * that, from a third of the limit on, it frees its caches. 0 (the start)
  * sets no limit. Needs no display. */
 webview_error_t webview_set_page_memory_limit(unsigned megabytes);
+
+/* Extension: for a program about to end at once, without destroying its
+ * instances: carries the last cookie changes of every store that keeps
+ * data into its shared cookie file (taking well under half a second,
+ * whatever the file) and removes the engine's copies, which a program that
+ * ends normally does as it ends. The instances must load nothing after. */
+webview_error_t webview_finish_website_data(void);
 
 /* Creates an instance with its own top-level window. The window is created
  * but not shown: it appears only when the program shows it (for example

@@ -23,7 +23,7 @@
 #include <string_view>
 #include <vector>
 
-#include "cookie_store/run_cookie_copy.h"
+#include "cookie_store/cookie_carrier.h"
 #include "text/data_address.h"
 #include "webview/bridge_script.h"
 #include "webview/confined_page.h"
@@ -63,12 +63,10 @@ struct DataStoreChoice {
   std::string cache_folder;
   unsigned memory_limit_mib = 0;  // none
   ContextRef context;
-  // The run's copies of the shared cookie file, one per context that kept
-  // data (a context whose instances live on keeps writing its copy), and
-  // the timer that carries their changes into it.
-  std::vector<std::unique_ptr<velune::RunCookieCopy>> cookie_copies;
-  guint carry_timer = 0;
-  bool carry_failed = false;         // told once
+  // What carries the changes of the run's copies of the shared cookie file
+  // into it, one per context that kept data (a context whose instances
+  // live on keeps writing its copy).
+  std::vector<std::unique_ptr<velune::CookieCarrier>> cookie_carriers;
   bool cookie_file_pending = false;  // the context has no cookie file yet
 };
 
@@ -93,45 +91,32 @@ WebKitWebContext* context_with(WebKitWebsiteDataManager* manager, unsigned memor
   return context;
 }
 
-// Carries every copy's changes into the shared cookie file; a file that
-// stays locked past the wait is carried into next time.
-void carry_cookie_changes(std::chrono::milliseconds busy_wait) {
-  DataStoreChoice& choice = data_store_choice();
-  for (const auto& copy : choice.cookie_copies) {
-    try {
-      copy->carry_changes(busy_wait);
-    } catch (const velune::CookieStoreError& error) {
-      if (!choice.carry_failed)
-        g_warning("cookies are not shared with later runs: %s", error.what());
-      choice.carry_failed = true;
-    }
-  }
-}
-
-// Often enough that a run that ends without warning (its display gone, a
-// kill) loses at most the last second of sign-ins; short enough a wait that
-// the run never stops answering for it.
-gboolean on_carry_timer(gpointer) {
-  carry_cookie_changes(std::chrono::milliseconds{200});
-  return G_SOURCE_CONTINUE;
-}
+// How long the start may spend reading the shared cookie file: one that
+// takes longer (locked, on a slow disk) gives the run what was read by
+// then, rather than hold its pages up.
+constexpr std::chrono::milliseconds kCookieReadBound{200};
 
 // The file the engine keeps the store's cookies in: a copy for this run of
 // the file all runs share (see run_cookie_copy.h), or the shared file
 // itself when no copy can be made.
 std::string cookie_file_for(const std::string& data_folder) {
-  const std::filesystem::path shared = std::filesystem::path(data_folder) / "cookies.sqlite";
+  const std::filesystem::path folder(data_folder);
+  const std::filesystem::path shared = folder / "cookies.sqlite";
   DataStoreChoice& choice = data_store_choice();
   try {
-    choice.cookie_copies.push_back(std::make_unique<velune::RunCookieCopy>(
-        shared, std::filesystem::path(data_folder) / "cookies-of-runs"));
+    auto copy = std::make_unique<velune::RunCookieCopy>(
+        shared, folder / "cookies-of-runs", velune::CookieClock::now() + kCookieReadBound);
+    if (const auto& shortfall = copy->start_shortfall()) {
+      velune::report_on_error_stream(*shortfall);
+    }
+    choice.cookie_carriers.push_back(
+        std::make_unique<velune::CookieCarrier>(std::move(copy), &velune::report_on_error_stream));
   } catch (const velune::CookieStoreError& error) {
-    g_warning("cookies are written to %s directly: %s", shared.c_str(), error.what());
+    velune::report_on_error_stream("velune: cookies are written to " + shared.string() +
+                                   " directly: " + error.what());
     return shared.string();
   }
-  if (choice.carry_timer == 0)
-    choice.carry_timer = g_timeout_add_seconds(1, &on_carry_timer, nullptr);
-  return choice.cookie_copies.back()->file().string();
+  return choice.cookie_carriers.back()->file().string();
 }
 
 // Gives the chosen context its cookie file, once. Only once the stop
@@ -340,8 +325,6 @@ void leave_registry(const Instance* instance) {
   Registry& instances = registry();
   instances.live.erase(instance->serial);
   if (!instances.live.empty()) return;
-  // The last page is gone: whatever it signed in to is carried now.
-  carry_cookie_changes(std::chrono::milliseconds{2000});
   for (const guint source : instances.stop_signal_sources) g_source_remove(source);
   instances.stop_signal_sources.clear();
 }
@@ -511,6 +494,13 @@ webview_error_t webview_set_page_memory_limit(unsigned megabytes) {
   DataStoreChoice& choice = data_store_choice();
   choice.memory_limit_mib = megabytes;
   choice.context.reset();  // instances made already hold their own reference
+  return WEBVIEW_ERROR_OK;
+}
+
+webview_error_t webview_finish_website_data(void) {
+  for (const auto& carrier : data_store_choice().cookie_carriers) {
+    carrier->finish(velune::kLastCarryBound);
+  }
   return WEBVIEW_ERROR_OK;
 }
 

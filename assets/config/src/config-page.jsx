@@ -455,6 +455,7 @@ export function ConfigPage() {
             lock={lockOfRotation}
             sources={sources}
             strings={strings}
+            language={language.code}
             pane={pane(
               { className: styles.rotationPane, boxClassName: styles.rotationPaneBox, lineClassName: styles.rotationPaneLine },
               playControl,

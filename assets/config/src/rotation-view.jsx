@@ -21,6 +21,7 @@ import { LockBadge } from "./lock-badge.jsx";
 import { LockedButton } from "./locked-button.jsx";
 import {
   NEW_PAGE_SECONDS,
+  ROWS_SHOWN,
   SECONDS_MAX,
   SECONDS_MIN,
   ZOOM_MAX,
@@ -29,9 +30,11 @@ import {
   changePage,
   movePage,
   pageName,
+  partStart,
   removePage,
   wholeWithin,
 } from "./rotation.js";
+import { RotationPager } from "./rotation-pager.jsx";
 import { useStyles } from "./styles.js";
 
 const DeleteIcon = bundleIcon(DeleteFilled, DeleteRegular);
@@ -43,18 +46,27 @@ const DownIcon = bundleIcon(ArrowDownFilled, ArrowDownRegular);
 const spun = (data) => data.value ?? data.displayValue;
 
 // The rotation's view: on or off, its order and monitors, its pages with
-// their times and zoom, and a way to add any source of the list; beside the
-// settings the preview `pane`, told of the page whose row has the focus.
-// While the organisation sets the rotation (`lock`) every control is off,
-// the lock beside the first; the rows still take the focus, for the pane.
-export function RotationView({ rotation, setRotation, sources, strings, pane, onFocusPage, lock }) {
+// their times and zoom (ROWS_SHOWN at a time), and a way to add any source
+// of the list; beside the settings the preview `pane`, told of the page
+// whose row has the focus. While the organisation sets the rotation
+// (`lock`) every control is off, the lock beside the first; the rows still
+// take the focus, for the pane.
+export function RotationView({ rotation, setRotation, sources, strings, language, pane, onFocusPage, lock }) {
   const styles = useStyles();
   const id = useId();
   const [toAdd, setToAdd] = useState("");
   const chosen = sources.some((source) => source.uri === toAdd) ? toAdd : (sources[0]?.uri ?? "");
+  const count = rotation.pages.length;
+  const [wantedFirst, setFirst] = useState(0);
+  // A list grown shorter shows its last part.
+  const first = Math.min(wantedFirst, partStart(count - 1));
 
   const update = (change) => setRotation((current) => change(current));
   const locked = lock !== undefined;
+  // A page added or moved stays in view.
+  const follow = (index) => {
+    if (index < first || index >= first + ROWS_SHOWN) setFirst(partStart(index));
+  };
 
   const row = (page, index) => {
     const name = pageName(page.uri, sources);
@@ -110,14 +122,20 @@ export function RotationView({ rotation, setRotation, sources, strings, pane, on
             icon={<UpIcon />}
             aria-label={`${strings.move_up} ${name}`}
             disabled={index === 0 || locked}
-            onClick={() => update((current) => movePage(current, index, -1))}
+            onClick={() => {
+              update((current) => movePage(current, index, -1));
+              follow(index - 1);
+            }}
           />
           <Button
             size="small"
             icon={<DownIcon />}
             aria-label={`${strings.move_down} ${name}`}
-            disabled={index === rotation.pages.length - 1 || locked}
-            onClick={() => update((current) => movePage(current, index, 1))}
+            disabled={index === count - 1 || locked}
+            onClick={() => {
+              update((current) => movePage(current, index, 1));
+              follow(index + 1);
+            }}
           />
           <Button
             size="small"
@@ -183,7 +201,14 @@ export function RotationView({ rotation, setRotation, sources, strings, pane, on
             {strings.add_page}
           </LockedButton>
         ) : (
-          <Button className={styles.rotationAddButton} disabled={chosen === ""} onClick={() => update((current) => addPage(current, chosen))}>
+          <Button
+            className={styles.rotationAddButton}
+            disabled={chosen === ""}
+            onClick={() => {
+              update((current) => addPage(current, chosen));
+              follow(count);
+            }}
+          >
             {strings.add_page}
           </Button>
         )}
@@ -196,12 +221,13 @@ export function RotationView({ rotation, setRotation, sources, strings, pane, on
         <Text>{strings.zoom}</Text>
       </div>
       <div role="list" aria-label={strings.tab_rotation} className={styles.rotationList}>
-        {rotation.pages.length === 0 ? (
+        {count === 0 ? (
           <Text className={styles.rotationEmpty}>{strings.no_pages}</Text>
         ) : (
-          rotation.pages.map(row)
+          rotation.pages.slice(first, first + ROWS_SHOWN).map((page, offset) => row(page, first + offset))
         )}
       </div>
+      <RotationPager first={first} count={count} onShow={setFirst} strings={strings} language={language} />
     </div>
   );
 }

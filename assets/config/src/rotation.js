@@ -10,6 +10,16 @@ export const ZOOM_MAX = 500;
 export const NEW_PAGE_SECONDS = 60;
 export const NEW_PAGE_ZOOM = 100;
 
+// How many of the rotation's pages the view shows at once: a long list (an
+// administrator's script may write ten thousand) is shown a part at a
+// time, so that drawing it stays quick whatever its length.
+export const ROWS_SHOWN = 50;
+
+// The first row of the part of the list that holds the row.
+export function partStart(index) {
+  return Math.max(0, Math.floor(index / ROWS_SHOWN) * ROWS_SHOWN);
+}
+
 export const emptyRotation = { enabled: false, order: "listed", monitors: "same", pages: [] };
 
 // Whole numbers within the bounds; anything else gives null (the caller keeps

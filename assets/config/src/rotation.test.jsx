@@ -182,6 +182,41 @@ describe("rotation view", () => {
     expect(bridge.saveRotation.mock.calls[0]).toEqual(['{"enabled":false,"order":"listed","monitors":"same","pages":[]}']);
   });
 
+  test("a long rotation is shown fifty pages at a time, and every page is saved", async () => {
+    const user = userEvent.setup();
+    const address = (index) => `https://example.org/board-${index}`;
+    const pages = Array.from({ length: 10000 }, (_page, index) => ({ uri: address(index), seconds: 60, zoom: 100 }));
+    const bridge = await openRotation(user, { enabled: true, order: "listed", monitors: "same", pages });
+    const shownRange = () => [rotationRows().length, rotationRows()[0], rotationRows().at(-1)];
+    expect(shownRange()).toEqual([50, address(0), address(49)]);
+    expect(screen.getByText("Pages 1–50 of 10,000")).toBeTruthy();
+    expect(button("Earlier pages").disabled).toBe(true);
+
+    await user.click(button("Later pages"));
+    expect(shownRange()).toEqual([50, address(50), address(99)]);
+    expect(button("Earlier pages").disabled).toBe(false);
+    await typeInto(user, `Seconds ${address(60)}`, "300");
+    // The first of a part moved up goes to the part before, and the view
+    // follows it.
+    await user.click(button(`Move up ${address(50)}`));
+    expect(shownRange()).toEqual([50, address(0), address(50)]);
+    // A page added goes to the end, and the view with it.
+    await addToRotation(user, "Clock");
+    expect(shownRange()).toEqual([1, "Clock", "Clock"]);
+    expect(screen.getByText("Pages 10,001–10,001 of 10,001")).toBeTruthy();
+    expect(button("Later pages").disabled).toBe(true);
+    // Removed, the last part is empty: the view shows the part before.
+    await user.click(button("Remove Clock"));
+    expect(shownRange()).toEqual([50, address(9950), address(9999)]);
+
+    await user.click(button("Save and close"));
+    await waitFor(() => expect(bridge.saveRotation).toHaveBeenCalledTimes(1));
+    const saved = savedRotation(bridge).pages;
+    expect(saved).toHaveLength(10000);
+    expect(saved.slice(49, 51).map((page) => page.uri)).toEqual([address(50), address(49)]);
+    expect(saved[60].seconds).toBe(300);
+  });
+
   test("in Simplified Chinese", async () => {
     const user = userEvent.setup();
     startPage({ language: "zh-CN" });

@@ -110,6 +110,9 @@ export const languages = {
       forget_all_text:
         "Velune forgets at once what every site keeps for the screen saver (all cookies, local storage, IndexedDB and cache) and the pictures of pages. Every sign-in is lost: the pages show signed out until you sign in again.",
       forget_failed: "Nothing was forgotten: {reason}",
+      rows_shown: "Pages {first}–{last} of {count}",
+      rows_earlier: "Earlier pages",
+      rows_later: "Later pages",
     },
   },
   zh_cn: {
@@ -222,6 +225,9 @@ export const languages = {
       forget_all_text:
         "Velune 将立即忘记所有网站为屏保保存的数据（全部 Cookie、本地存储、IndexedDB 和缓存）以及页面的图片。所有登录状态都将丢失：在重新登录之前，页面将显示为未登录。",
       forget_failed: "未忘记任何数据：{reason}",
+      rows_shown: "第 {first}–{last} 个页面，共 {count} 个",
+      rows_earlier: "前面的页面",
+      rows_later: "后面的页面",
     },
   },
 };

@@ -240,6 +240,12 @@ export const useStyles = makeStyles({
     flexShrink: 0,
     whiteSpace: "nowrap",
   },
+  rotationPager: {
+    display: "flex",
+    alignItems: "center",
+    justifyContent: "center",
+    gap: "8px",
+  },
   rotationEmpty: {
     padding: "8px",
     color: tokens.colorNeutralForeground3,

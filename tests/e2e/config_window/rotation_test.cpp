@@ -111,5 +111,64 @@ TEST_F(ConfigWindowRotationTest, TheStoredRotationShowsAndCancelWritesNeitherFil
   EXPECT_EQ(program->standard_output().find("Saving"), std::string::npos) << program_log();
 }
 
+// Ten thousand pages (as an administrator's script may write them): the
+// view shows at once, a part of the list at a time, and "Save and close"
+// writes every page back as it was.
+TEST_F(ConfigWindowRotationTest, TenThousandPagesShowAtOnceAndAreSavedWhole) {
+  write_config(fixture("two-sources.json"));
+  const std::string uris[] = {"https://velune.invalid/aurora",
+                              "data:text/html,<body style='margin:0;background:rgb(32,128,128)'>"
+                              "</body>"};
+  std::string text =
+      "{\n  \"enabled\": true,\n  \"order\": \"listed\",\n  \"monitors\": \"same\",\n  "
+      "\"pages\": [";
+  for (int index = 0; index < 10000; ++index) {
+    // The first fifty are Aurora, the rest Teal, a shorter name.
+    text += std::string(index == 0 ? "" : ",") + "\n    {\n      \"uri\": \"" +
+            uris[index < 50 ? 0 : 1] +
+            "\",\n      \"seconds\": " + std::to_string(2 + index % 1000) + "\n    }";
+  }
+  text += "\n  ]\n}";
+  home_.write(std::filesystem::path("velune") / "rotation.json", text);
+  open_in(kLooks[0]);
+  open_rotation_view(kLooks[0]);
+  const Box first_row{28, kPageRowsY[0] - 8, 150, 16};
+  EXPECT_TRUE(wait_until(
+      [&] {
+        const Image image = shot();
+        return pixels_unlike(image, first_row, page_colour(image), 60) > 10;
+      },
+      kShortTimeout))
+      << "the first page's row never showed";
+  save_png(shot(), "config-window-rotation-ten-thousand");
+
+  // Between the list and the footer, the way to the later pages: the
+  // rightmost of what stands there. The first row then shows page 51,
+  // whose name is shorter.
+  const Box save = wait_for_page();
+  const auto first_name_width = [&] {
+    const Image now = shot();
+    const auto ink = box_unlike(now, first_row, page_colour(now), 60);
+    return ink ? ink->width : 0;
+  };
+  const int aurora_width = first_name_width();
+  const Image before = shot();
+  const int pager_y = save.y - 20;
+  const std::vector<Box> pager = runs_in_row(before, pager_y, page_colour(before), 24);
+  ASSERT_FALSE(pager.empty()) << "nothing between the list and the footer";
+  click(pager.back().center_x(), pager_y);
+  rest_pointer();
+  EXPECT_TRUE(wait_until([&] {
+    const int width = first_name_width();
+    return width > 0 && width < aurora_width;
+  })) << "the later pages never showed";
+  save_png(shot(), "config-window-rotation-ten-thousand-later");
+
+  click(save);  // "Save and close"
+  ASSERT_EQ(program->wait_for_exit(), exited_with(0)) << program_log();
+  EXPECT_EQ(read_config(), fixture("two-sources-saved.json"));
+  EXPECT_TRUE(read_text_file(rotation_path()) == text) << "the rotation did not come back whole";
+}
+
 }  // namespace
 }  // namespace velune::e2e

@@ -6,7 +6,8 @@
 //                              environment, in a session of its own, with
 //                              private XDG folders; read its standard output
 //                              and error; wait for a text or for its end
-//                              (ExitStatus: exited_with(0), killed_by(9)).
+//                              (ExitStatus: exited_with(0), killed_by(9));
+//                              lines_except: its lines but its helpers'.
 //   list_processes and friends (process_table.h)
 //                              the process table: live WebKit processes of a
 //                              session, descendants of a process.

@@ -73,6 +73,17 @@ void PrintTo(const ExitStatus& status, std::ostream* out) {
   }
 }
 
+std::string lines_except(std::string_view text, bool (*left_out)(std::string_view line)) {
+  std::string kept;
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    const std::string_view line = text.substr(0, end == std::string_view::npos ? end : end + 1);
+    if (line != "\n" && !left_out(line)) kept += line;
+    text.remove_prefix(line.size());
+  }
+  return kept;
+}
+
 Process::Process(const ProcessSpec& spec) : dir_("velune-process") {
   std::vector<std::string> environment = environment_for(spec, dir_);
   for (const std::string& entry : environment) {

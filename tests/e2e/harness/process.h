@@ -53,6 +53,10 @@ inline constexpr ExitStatus killed_by(int signal) {
 }
 void PrintTo(const ExitStatus& status, std::ostream* out);  // for GoogleTest messages
 
+// The text's lines (each with its newline) but those left out and empty
+// ones: what a program wrote, without what its helpers wrote beside it.
+std::string lines_except(std::string_view text, bool (*left_out)(std::string_view line));
+
 class Process {
  public:
   explicit Process(const ProcessSpec& spec);  // starts it; throws when it cannot

@@ -199,10 +199,10 @@ TEST(Rendering, OnlyADisplayWithDirectRenderingKeepsTheEnginesCompositing) {
 TEST(DisplayBackend, TheSaverTakesWaylandOnlyWithLayerShellAndForeignWindowsNeedX) {
   using platform::DisplayBackend;
   using platform::WindowUse;
-  const platform::DisplayOffer x_only{false, false, true};
-  const platform::DisplayOffer wayland_alone{true, true, false};
-  const platform::DisplayOffer wayland_with_x{true, true, true};
-  const platform::DisplayOffer no_layer_shell_with_x{true, false, true};  // GNOME
+  const platform::DisplayOffer x_only{.x11 = true};
+  const platform::DisplayOffer wayland_alone{.wayland = true, .layer_shell = true};
+  const platform::DisplayOffer wayland_with_x{.wayland = true, .layer_shell = true, .x11 = true};
+  const platform::DisplayOffer no_layer_shell_with_x{.wayland = true, .x11 = true};  // GNOME
   const std::optional<DisplayBackend> none;
   struct Case {
     const char* name;
@@ -235,6 +235,74 @@ TEST(DisplayBackend, TheSaverTakesWaylandOnlyWithLayerShellAndForeignWindowsNeed
   };
   for (const Case& item : cases) {
     EXPECT_EQ(platform::backend_for(item.use, item.forced, item.offer), item.expected) << item.name;
+  }
+}
+
+// The line names the display system the run took, and the variable that
+// names its display.
+TEST(DisplayBackend, TheReasonForNoDisplayNamesTheRightDisplaySystem) {
+  using platform::DisplayBackend;
+  using platform::DisplayOffer;
+  const std::optional<DisplayBackend> none;
+  struct Case {
+    const char* name;
+    std::optional<DisplayBackend> chosen;
+    std::optional<DisplayBackend> forced;
+    DisplayOffer offer;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"nothing at all",
+       DisplayBackend::x11,
+       none,
+       {},
+       "no display to show a window on (DISPLAY is not set)"},
+      {"an X display that is not there",
+       DisplayBackend::x11,
+       none,
+       {.x11 = true},
+       "no display to show on (DISPLAY names no running X server)"},
+      {"Wayland forced, nothing named",
+       DisplayBackend::wayland,
+       DisplayBackend::wayland,
+       {},
+       "no Wayland display to show a window on (WAYLAND_DISPLAY is not set)"},
+      {"Wayland forced, no compositor",
+       DisplayBackend::wayland,
+       DisplayBackend::wayland,
+       {.x11 = true, .wayland_name = "wayland-1"},
+       "no Wayland display to show on (WAYLAND_DISPLAY names no running compositor)"},
+      {"the saver, no compositor and no X",
+       DisplayBackend::x11,
+       none,
+       {.wayland_name = "wayland-1"},
+       "no display to show a window on (DISPLAY is not set, and WAYLAND_DISPLAY names no "
+       "running compositor)"},
+      {"the saver, no layer-shell and no X",
+       DisplayBackend::x11,
+       none,
+       {.wayland = true, .wayland_name = "wayland-1"},
+       "no display to show a window on (DISPLAY is not set, and the Wayland compositor offers "
+       "no layer-shell to cover its outputs)"},
+      {"X forced: the compositor was not asked",
+       DisplayBackend::x11,
+       DisplayBackend::x11,
+       {.wayland_name = "wayland-1"},
+       "no display to show a window on (DISPLAY is not set)"},
+      {"a silent compositor",
+       none,
+       none,
+       {.x11 = true, .wayland_silent = true, .wayland_name = "w"},
+       "the Wayland display w took the connection but did not answer within 5 s"},
+      {"a silent compositor, not named",
+       none,
+       DisplayBackend::wayland,
+       {.wayland_silent = true},
+       "the Wayland display wayland-0 took the connection but did not answer within 5 s"},
+  };
+  for (const Case& item : cases) {
+    EXPECT_EQ(platform::no_display_reason(item.chosen, item.forced, item.offer), item.line)
+        << item.name;
   }
 }
 

@@ -53,20 +53,11 @@ class DisplayLossTest : public SaverTest {
   // and Xlib's own line on a broken connection, which only a helper can
   // print: the program's handler replaces Xlib's before it connects.
   std::string own_lines() const {
-    std::string lines;
-    std::size_t start = 0;
-    const std::string all = velune->standard_error();
-    while (start < all.size()) {
-      std::size_t end = all.find('\n', start);
-      end = end == std::string::npos ? all.size() : end + 1;
-      const std::string line = all.substr(start, end - start);
-      const bool helpers = line.starts_with("(WebKitWebProcess:") ||
-                           (line.starts_with("X connection to ") &&
-                            line.ends_with(" broken (explicit kill or server shutdown).\r\n"));
-      if (!helpers && line != "\n") lines += line;
-      start = end;
-    }
-    return lines;
+    return lines_except(velune->standard_error(), [](std::string_view line) {
+      return line.starts_with("(WebKitWebProcess:") ||
+             (line.starts_with("X connection to ") &&
+              line.ends_with(" broken (explicit kill or server shutdown).\r\n"));
+    });
   }
 };
 

@@ -5,153 +5,27 @@
 // time comes back fresh; zoom scales a page; on two heads "each" gives each
 // head its own page and "same" the same one; a preview shows it too.
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdint>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "screen_saver/nested_display.h"
-#include "screen_saver/support.h"
+#include "screen_saver/rotation_support.h"
 
 namespace velune::e2e {
 namespace {
 
-constexpr Rgb kRed{0xC0, 0x30, 0x30};
-constexpr Rgb kGreen{0x30, 0xA0, 0x40};
 constexpr Rgb kViewportWide = kStatusPageBlue;
 constexpr Rgb kViewportNarrow = kOlive;
+const std::vector<NamedColour> kRedAndGreen{{"A", kRed}, {"B", kGreen}};
 
-// How a sampled frame looks: one page, the other, a blend of both, or
-// anything else (white, black, an error page, the desktop).
-enum class Look { a, b, blend, bad };
-
-const char* name_of(Look look) {
-  switch (look) {
-    case Look::a:
-      return "A";
-    case Look::b:
-      return "B";
-    case Look::blend:
-      return "blend";
-    case Look::bad:
-      break;
-  }
-  return "bad";
-}
-
-// Where the colour lies on the straight line from a to b (0 at a, 1 at b),
-// if it lies on it, within a few levels.
-std::optional<double> place_between(Rgb colour, Rgb a, Rgb b) {
-  const double from[3] = {double(a.red), double(a.green), double(a.blue)};
-  const double to[3] = {double(b.red), double(b.green), double(b.blue)};
-  const double at[3] = {double(colour.red), double(colour.green), double(colour.blue)};
-  double along = 0;
-  double length = 0;
-  for (int channel = 0; channel < 3; ++channel) {
-    along += (at[channel] - from[channel]) * (to[channel] - from[channel]);
-    length += (to[channel] - from[channel]) * (to[channel] - from[channel]);
-  }
-  const double t = length > 0 ? along / length : 0;
-  if (t < -0.03 || t > 1.03) return std::nullopt;
-  for (int channel = 0; channel < 3; ++channel) {
-    const double expected = from[channel] + t * (to[channel] - from[channel]);
-    if (std::abs(at[channel] - expected) > 6) return std::nullopt;
-  }
-  return t;
-}
-
-Look look_of(const Image& frame, Rgb a, Rgb b) {
-  bool all_a = true;
-  bool all_b = true;
-  for (int y = 0; y < frame.height; ++y) {
-    for (int x = 0; x < frame.width; ++x) {
-      const Rgb colour = frame.pixel(x, y);
-      if (!place_between(colour, a, b)) return Look::bad;
-      all_a = all_a && is_near(colour, a, 3);
-      all_b = all_b && is_near(colour, b, 3);
-    }
-  }
-  return all_a ? Look::a : all_b ? Look::b : Look::blend;
-}
-
-// A port of this machine where nobody listens (any more).
-int closed_port() {
-  const LoopbackServer gone;
-  return gone.port();
-}
-
-struct RotationEntry {
-  std::string uri;
-  int seconds = 0;
-  int zoom = 100;
-};
-
-class SaverRotationTest : public SaverTest {
- protected:
-  // Writes <XDG_CONFIG_HOME>/velune/rotation.json as a user would.
-  void write_rotation(const std::vector<RotationEntry>& pages,
-                      const std::string& monitors = "same") const {
-    std::string text = "{\n  \"enabled\": true,\n  \"order\": \"listed\",\n  \"monitors\": \"" +
-                       monitors + "\",\n  \"pages\": [\n";
-    for (std::size_t index = 0; index < pages.size(); ++index) {
-      const RotationEntry& page = pages[index];
-      text += "    { \"uri\": \"" + page.uri + "\", \"seconds\": " + std::to_string(page.seconds);
-      if (page.zoom != 100) text += ", \"zoom\": " + std::to_string(page.zoom);
-      text += index + 1 < pages.size() ? " },\n" : " }\n";
-    }
-    text += "  ]\n}\n";
-    files.write("config/velune/rotation.json", text);
-  }
-
-  std::string colour_page(const std::string& name, const std::string& colour) {
-    return file_address(fixture_page("plain-colour.html", {{"COLOUR", colour}}, name + ".html"));
-  }
-
-  // Two rows across the whole screen, top and middle; or all of the area.
-  Image frame(const std::optional<Box>& area) const {
-    if (area) return capture(*x, area->x, area->y, area->width, area->height);
-    const int width = x->screen_width();
-    Image rows = capture(*x, 0, 2, width, 1);
-    const Image middle = capture(*x, 0, x->screen_height() / 2, width, 1);
-    rows.rgb.insert(rows.rgb.end(), middle.rgb.begin(), middle.rgb.end());
-    rows.height = 2;
-    return rows;
-  }
-
-  // Samples frames until `enough` holds for the looks so far (consecutive
-  // equal looks counted once) or the time is out; gives the looks, and
-  // saves the first bad frame, and one blend, as screenshots.
-  std::vector<Look> sample_looks(Rgb a, Rgb b, const std::string& name,
-                                 const std::function<bool(const std::vector<Look>&)>& enough,
-                                 milliseconds timeout = kStartupTimeout,
-                                 const std::optional<Box>& area = std::nullopt) const {
-    std::vector<Look> looks;
-    bool saved_blend = false;
-    bool saved_bad = false;
-    wait_until(
-        [&] {
-          const Image shown = frame(area);
-          const Look look = look_of(shown, a, b);
-          if (look == Look::bad && !saved_bad) {
-            save_png(capture_screen(*x), name + "-bad");
-            saved_bad = true;
-          }
-          if (look == Look::blend && !saved_blend) {
-            save_png(capture_screen(*x), name + "-blend");
-            saved_blend = true;
-          }
-          if (looks.empty() || looks.back() != look) looks.push_back(look);
-          return enough(looks);
-        },
-        timeout, milliseconds{0});
-    return looks;
-  }
-};
-
-std::string describe(const std::vector<Look>& looks) {
-  std::string text;
-  for (const Look look : looks) text += std::string(text.empty() ? "" : " ") + name_of(look);
-  return text;
+// Enough looks for a change there and back, or a bad one.
+bool there_and_back(const std::vector<std::string>& looks) {
+  return looks.size() >= 5 || any_bad(looks);
 }
 
 TEST_F(SaverRotationTest, PagesChangeThroughABlendOfTheTwoAndNothingElse) {
@@ -159,12 +33,8 @@ TEST_F(SaverRotationTest, PagesChangeThroughABlendOfTheTwoAndNothingElse) {
   start_velune({"/s"});
   ASSERT_TRUE(wait_for_pixel(640, 400, kRed, kStartupTimeout)) << log();
 
-  const std::vector<Look> a_b_a{Look::a, Look::blend, Look::b, Look::blend, Look::a};
-  const auto looks = sample_looks(kRed, kGreen, "rotation-change", [&](const auto& seen) {
-    return seen.size() >= a_b_a.size() ||
-           std::find(seen.begin(), seen.end(), Look::bad) != seen.end();
-  });
-  EXPECT_EQ(describe(looks), describe(a_b_a)) << log();
+  const auto looks = sample_looks(kRedAndGreen, "rotation-change", there_and_back);
+  EXPECT_EQ(describe_looks(looks), "A A/B B A/B A") << log();
   save_png(capture_screen(*x), "rotation-back-to-a");
   EXPECT_EQ(velune->standard_error(), "");
   // Each page that left took its web process along: the one shown and the
@@ -200,17 +70,49 @@ TEST_F(SaverRotationTest, AnEntryThatFailsIsSkippedAndTheCurrentPageStays) {
     start_velune({"/s"});
     ASSERT_TRUE(wait_for_pixel(640, 400, kRed, kStartupTimeout)) << log();
     // Twice skipped, and meanwhile only A, fresh or not.
-    const auto looks = sample_looks(kRed, kGreen, "rotation-skipped", [&](const auto&) {
+    const auto looks = sample_looks(kRedAndGreen, "rotation-skipped", [&](const auto&) {
       const std::string text = log();
       const auto first = text.find(item.line);
       return first != std::string::npos && text.find(item.line, first + 1) != std::string::npos;
     });
-    EXPECT_EQ(describe(looks), "A") << log();
+    EXPECT_EQ(describe_looks(looks), "A") << log();
     EXPECT_TRUE(still_running_after(milliseconds{500})) << log();
     velune->send_signal(SIGTERM);
     EXPECT_EQ(velune->wait_for_exit(), exited_with(0)) << log();
     expect_no_process_left();
   }
+}
+
+// As when the network goes down under a dashboard: the page on screen
+// stays, and the others are tried again once a turn (here every 2 s), not
+// as fast as they fail.
+TEST_F(SaverRotationTest, PagesThatKeepFailingAreTriedOnceATurnWhileTheShownPageStays) {
+  const std::filesystem::path a = files.path() / "pages" / "a.html";
+  const std::filesystem::path b = files.path() / "pages" / "b.html";
+  write_rotation({{colour_page("a", "#c03030"), 2}, {colour_page("b", "#30a040"), 2}});
+  start_velune({"/s"});
+  ASSERT_TRUE(wait_for_pixel(640, 400, kRed, kStartupTimeout)) << log();
+  ASSERT_TRUE(wait_for_pixel(640, 400, kGreen, kStartupTimeout)) << log();
+  std::filesystem::remove(a);
+  std::filesystem::remove(b);
+  const std::string skipped = "velune: a page of the rotation could not be loaded; it is skipped";
+  const auto lines = [&] {
+    const std::string text = velune->standard_error();
+    std::size_t count = 0;
+    for (auto at = text.find(skipped); at != std::string::npos; at = text.find(skipped, at + 1)) {
+      ++count;
+    }
+    return count;
+  };
+  ASSERT_TRUE(wait_until([&] { return lines() >= 2; })) << log();
+  const std::size_t first_round = lines();
+  // Three turns later: three more rounds of two pages, give or take one.
+  const auto looks = sample_looks(
+      {{"B", kGreen}}, "rotation-kept-failing", [](const auto&) { return false; },
+      milliseconds{6000});
+  EXPECT_EQ(describe_looks(looks), "B") << log();
+  EXPECT_LE(lines() - first_round, 8U) << log();
+  EXPECT_GE(lines() - first_round, 4U) << log();
 }
 
 TEST_F(SaverRotationTest, WhenEveryEntryFailsTheDefaultSaverShows) {
@@ -229,14 +131,84 @@ TEST_F(SaverRotationTest, WhenEveryEntryFailsTheDefaultSaverShows) {
   })) << log();
 }
 
+// As for a single page, and not 10 s for each page in turn: the default
+// saver covers the screen 10 s after the start, and the rotation goes on
+// behind it with the pages it has not tried; the first that answers takes
+// over from it.
+TEST_F(SaverRotationTest, WhenEveryPageHangsTheDefaultSaverCoversTheScreenAfterTenSeconds) {
+  std::vector<RotationEntry> pages;
+  for (const char* name : {"/hang-1.html", "/hang-2.html", "/hang-3.html"}) {
+    server.serve(name, "text/html",
+                 "<!doctype html><title>late</title><style>html, body { margin: 0; height: "
+                 "100%; background: #30a040; }</style>");
+    server.hold(name);
+    pages.push_back({server.address(name), 5});
+  }
+  write_rotation(pages);
+  const auto desktop = desktop_stand_in(*x);
+  const auto started = std::chrono::steady_clock::now();
+  start_velune({"/s"});
+  Image shown;
+  ASSERT_TRUE(wait_until(
+      [&] {
+        shown = capture_screen(*x);
+        return shows_the_wordmark(shown);
+      },
+      kStartupTimeout, milliseconds{50}))
+      << log();
+  const auto covered_after = std::chrono::steady_clock::now() - started;
+  save_png(shown, "rotation-all-hang-default-saver");
+  EXPECT_GE(covered_after, std::chrono::seconds{10}) << "the first page gets 10 s to be ready";
+  EXPECT_LT(covered_after, std::chrono::seconds{15}) << "not covered soon after 10 s";
+
+  // The second page answers now: it takes over from the default saver.
+  ASSERT_TRUE(server.wait_for_request("/hang-2.html")) << log();
+  server.release("/hang-2.html");
+  const auto looks = sample_looks({{"B", kGreen}}, "rotation-all-hang", [](const auto& seen) {
+    return seen.back() == "B" || any_bad(seen);
+  });
+  EXPECT_EQ(describe_looks(looks), "D D/B B") << log();
+  EXPECT_EQ(own_lines(velune->standard_error()),
+            "velune: no page of the rotation was ready within 10 s; the default screen saver "
+            "shows until one is\n"
+            "velune: a page of the rotation was not ready within 10 s; it is skipped\n")
+      << log();
+  server.release("/hang-1.html");
+  server.release("/hang-3.html");
+}
+
+// A built-in page is a whole page in its address: listed a quarter of a
+// million times (a file just under the 16 MiB the program reads), it is
+// still kept once. A run of one page holds about 160 MiB, this one about
+// 35 MiB more; a copy a page took it past 3 GiB.
+TEST_F(SaverRotationTest, ABuiltInPageListedAQuarterOfAMillionTimesIsKeptOnce) {
+  const std::string entry = R"(    { "uri": "screensavers/default/index.html", "seconds": 0 })";
+  std::string text = "{\n  \"enabled\": true,\n  \"order\": \"shuffled\",\n  \"pages\": [\n";
+  while (text.size() < 15'900'000) text += entry + ",\n";
+  text += entry + "\n  ]\n}\n";
+  files.write("config/velune/rotation.json", text);
+  start_velune({"/s"});
+  Image shown;
+  ASSERT_TRUE(wait_until([&] {
+    shown = capture_screen(*x);
+    return shows_the_wordmark(shown);
+  })) << log();
+  EXPECT_LT(proc_field_bytes("/proc/" + std::to_string(velune->pid()) + "/status", "VmHWM"),
+            std::uint64_t{400} * 1024 * 1024)
+      << log();
+  EXPECT_EQ(velune->standard_error(), "");
+  velune->send_signal(SIGTERM);
+  EXPECT_EQ(velune->wait_for_exit(), exited_with(0)) << log();
+}
+
 TEST_F(SaverRotationTest, AKeyDuringAFadeEndsTheRunWithNothingLeft) {
   write_rotation({{colour_page("a", "#c03030"), 2}, {colour_page("b", "#30a040"), 2}});
   start_velune({"/s"});
   ASSERT_TRUE(wait_for_pixel(640, 400, kRed, kStartupTimeout)) << log();
-  const auto looks = sample_looks(kRed, kGreen, "rotation-key", [](const auto& seen) {
-    return seen.back() == Look::blend || seen.back() == Look::bad;
+  const auto looks = sample_looks(kRedAndGreen, "rotation-key", [](const auto& seen) {
+    return seen.back() == "A/B" || any_bad(seen);
   });
-  ASSERT_EQ(looks.back(), Look::blend) << describe(looks) << '\n' << log();
+  ASSERT_EQ(looks.back(), "A/B") << describe_looks(looks) << '\n' << log();
   x->key_tap("a");
   EXPECT_EQ(velune->wait_for_exit(kShortTimeout), exited_with(0)) << log();
   expect_no_process_left();
@@ -266,9 +238,9 @@ TEST_F(SaverRotationTest, ASinglePageWithATimeComesBackFresh) {
   const auto loads = [&] { return board_loads(server); };
   // Two refreshes after the first load, with nothing but the page on screen.
   const auto looks =
-      sample_looks(kGreen, kRed, "rotation-refresh", [&](const auto&) { return loads() >= 3; });
+      sample_looks({{"A", kGreen}}, "rotation-refresh", [&](const auto&) { return loads() >= 3; });
   EXPECT_GE(loads(), 3U) << log();
-  EXPECT_EQ(describe(looks), "A") << log();
+  EXPECT_EQ(describe_looks(looks), "A") << log();
 }
 
 TEST_F(SaverRotationTest, AScreenNobodySeesLoadsNothingUntilItIsSeenAgain) {
@@ -352,17 +324,31 @@ TEST_F(SaverRotationTest, APreviewShowsTheRotationInsideItsHost) {
 
   start_velune({"/p", std::to_string(parent.id())});
   ASSERT_TRUE(wait_for_pixel(host.x + 76, host.y + 56, kRed, kStartupTimeout)) << log();
-  const std::vector<Look> a_b_a{Look::a, Look::blend, Look::b, Look::blend, Look::a};
-  const auto looks = sample_looks(
-      kRed, kGreen, "rotation-preview",
-      [&](const auto& seen) {
-        return seen.size() >= a_b_a.size() ||
-               std::find(seen.begin(), seen.end(), Look::bad) != seen.end();
-      },
-      kStartupTimeout, host);
-  EXPECT_EQ(describe(looks), describe(a_b_a)) << log();
+  const auto looks =
+      sample_looks(kRedAndGreen, "rotation-preview", there_and_back, kStartupTimeout, host);
+  EXPECT_EQ(describe_looks(looks), "A A/B B A/B A") << log();
   parent.destroy();
   EXPECT_EQ(velune->wait_for_exit(kShortTimeout), exited_with(0)) << log();
+  expect_no_webkit_left();
+}
+
+// The host may destroy its window at any moment, in the middle of a fade
+// too: the preview ends with status 0, quietly, leaving nothing behind.
+TEST_F(SaverRotationTest, APreviewWhoseHostGoesMidFadeEndsQuietly) {
+  const Box host{300, 200, 152, 112};
+  PlainWindow parent(*x, host.x, host.y, host.width, host.height, kParentGreenPixel,
+                     "preview parent");
+  write_rotation({{colour_page("a", "#c03030"), 2}, {colour_page("b", "#30a040"), 2}});
+  start_velune({"/p", std::to_string(parent.id())});
+  ASSERT_TRUE(wait_for_pixel(host.x + 76, host.y + 56, kRed, kStartupTimeout)) << log();
+  const auto looks = sample_looks(
+      kRedAndGreen, "rotation-preview-host-gone",
+      [](const auto& seen) { return seen.back() == "A/B" || any_bad(seen); }, kStartupTimeout,
+      host);
+  ASSERT_EQ(looks.back(), "A/B") << describe_looks(looks) << '\n' << log();
+  parent.destroy();
+  EXPECT_EQ(velune->wait_for_exit(kShortTimeout), exited_with(0)) << log();
+  EXPECT_EQ(velune->standard_error(), "");
   expect_no_webkit_left();
 }
 

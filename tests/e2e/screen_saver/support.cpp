@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 
 #include "text/escape.h"
 
@@ -91,6 +93,29 @@ void perform(const XSession& x, const Step& step) {
       x.move_pointer_to(step.x, step.y);
       break;
   }
+}
+
+std::string own_lines(const std::string& error_stream) {
+  std::istringstream all(error_stream);
+  std::string line;
+  std::string own;
+  while (std::getline(all, line)) {
+    if (line.starts_with("velune: ")) own += line + "\n";
+  }
+  return own;
+}
+
+std::uint64_t proc_field_bytes(const std::filesystem::path& file, const std::string& field) {
+  std::ifstream lines(file);
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (!line.starts_with(field + ":")) continue;
+    std::istringstream fields(line.substr(field.size() + 1));
+    std::uint64_t kib = 0;
+    fields >> kib;
+    return kib * 1024;
+  }
+  return 0;
 }
 
 int closed_port() {

@@ -2,6 +2,7 @@
 // with settings and pages of the test's own, and reading what it shows.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -64,6 +65,14 @@ BrightBox bright_box(const Image& image);
 // The image (a whole monitor) shows the default saver: the wordmark, a
 // fifth of its width, on black.
 bool shows_the_wordmark(const Image& screen);
+
+// The program's own lines of an error stream ("velune: ..."), each with its
+// line end: a web process of the engine may add lines of its own.
+std::string own_lines(const std::string& error_stream);
+
+// A field of a /proc file that counts in kB (/proc/meminfo, VmRSS of
+// /proc/<pid>/status), in bytes; 0 when it has none.
+std::uint64_t proc_field_bytes(const std::filesystem::path& file, const std::string& field);
 
 // A port of the loopback interface that nothing listens on: taken from the
 // system, then let go.

@@ -1,12 +1,12 @@
 // Runs at once share one store of website data: a sign-in made while a
 // screen saver runs lasts for the next saver, and neither run loses a
-// write to the other ("database is locked" from the cookie store).
-#include <sqlite3.h>
-
+// write to the other ("database is locked" from the cookie store), even
+// with a large store.
 #include <csignal>
 #include <map>
 
 #include "sign_in/support.h"
+#include "support/cookie_files.h"
 
 namespace velune::e2e {
 namespace {
@@ -16,18 +16,19 @@ class RunsAtOnceTest : public SignInTest {
   // The saver shows the test site's start page, signed in or not.
   bool shows(Rgb colour) const { return wait_for_pixel(8, 8, colour, kStartupTimeout); }
 
-  // "/writes-cookies": a page that sets its 200 cookies again and again,
+  // "/writes-cookies": a page that sets its 80 cookies again and again,
   // about a thousand times a second for ten seconds (as a busy site's
   // scripts may), each value the count of writes so far; then it reports
   // its last values to "/written?<run>" (without cookies, whose header
-  // would be large). Each load takes a run name of its own.
+  // would be large). Each load takes a run name of its own. Two runs' 160
+  // are within what the store keeps of one host.
   void serve_cookie_writer() {
     server.serve("/writes-cookies", [](const HttpRequest&) {
       return HttpReply{"text/html; charset=utf-8",
                        R"(<!doctype html>
 <html><body style="margin:0;background:#2e8b57"><script>
 const run = "r" + Math.random().toString(36).slice(2, 10);
-const names = 200, total = 10000;
+const names = 80, total = 10000;
 let written = 0, start = 0;
 const write = () => {
   // A covered page's timers run once a second: it catches up then.
@@ -46,24 +47,7 @@ addEventListener("load", () => { start = performance.now(); setTimeout(write, 0)
 
   // The cookies of the user's shared store, by name.
   static std::map<std::string, std::string> stored_cookies(const User& someone) {
-    std::map<std::string, std::string> cookies;
-    const std::string file = (someone.data() / "velune" / "cookies.sqlite").string();
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-      sqlite3_stmt* query = nullptr;
-      if (sqlite3_prepare_v2(db, "SELECT name, value FROM moz_cookies ORDER BY id", -1, &query,
-                             nullptr) == SQLITE_OK) {
-        while (sqlite3_step(query) == SQLITE_ROW) {
-          const auto* name = sqlite3_column_text(query, 0);
-          const auto* value = sqlite3_column_text(query, 1);
-          cookies[name != nullptr ? reinterpret_cast<const char*>(name) : ""] =
-              value != nullptr ? reinterpret_cast<const char*>(value) : "";
-        }
-      }
-      sqlite3_finalize(query);
-    }
-    sqlite3_close(db);
-    return cookies;
+    return testing_support::cookie_values(someone.data() / "velune" / "cookies.sqlite");
   }
 };
 
@@ -116,11 +100,14 @@ namespace velune::e2e {
 namespace {
 
 // Two savers whose pages write cookies as fast as they can, at the same
-// time, into the one store: neither logs an error, and every cookie's last
-// value of each run is what the store keeps.
+// time, into the one store, which holds a hundred thousand cookies of other
+// sites: neither logs an error, and every cookie's last value of each run
+// is what the store keeps.
 TEST_F(RunsAtOnceTest, TwoRunsWritingCookiesAtOnceLoseNoWrite) {
   serve_cookie_writer();
   const User someone = user("writer");
+  std::filesystem::create_directories(someone.data() / "velune");
+  testing_support::add_cookies_of_other_sites(someone.data() / "velune" / "cookies.sqlite", 100000);
   select_for(someone, server.address("/writes-cookies"));
   std::vector<std::unique_ptr<Process>> savers;
   for (int run = 0; run < 2; ++run) {
@@ -149,9 +136,9 @@ TEST_F(RunsAtOnceTest, TwoRunsWritingCookiesAtOnceLoseNoWrite) {
   for (const std::string& run : runs) {
     SCOPED_TRACE(run);
     int missing = 0;
-    for (int name = 0; name < 200; ++name) {
+    for (int name = 0; name < 80; ++name) {
       const auto found = cookies.find(run + "-" + std::to_string(name));
-      if (found == cookies.end() || found->second != std::to_string(9800 + name)) ++missing;
+      if (found == cookies.end() || found->second != std::to_string(9920 + name)) ++missing;
     }
     EXPECT_EQ(missing, 0) << "cookies whose last value the store lost";
   }

@@ -15,6 +15,7 @@ namespace velune::e2e {
 // The test site's colours: its start page signed in, and signed out.
 inline constexpr Rgb kSignedInGreen{0x2E, 0x8B, 0x57};
 inline constexpr Rgb kSignedOutRed{0x8B, 0x1A, 0x1A};
+inline constexpr Rgb kSignInPageGrey{0x44, 0x44, 0x44};  // "/login"
 inline constexpr const char* kSessionCookie = "velune-session=signed-in-42";
 inline constexpr const char* kSignedInTitle = "Signed in to the test site";
 

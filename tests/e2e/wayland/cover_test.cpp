@@ -1,7 +1,7 @@
 // Under a Wayland compositor with layer-shell, "/s" covers every output
 // above the desktop's own windows, shows nothing of itself before its page
-// is ready, hides the pointer, covers an output added while it runs, and
-// ends cleanly on SIGTERM.
+// is ready, hides the pointer, covers an output added or resized while it
+// runs, and ends cleanly on SIGTERM.
 #include <algorithm>
 
 #include "wayland/sway_saver.h"
@@ -81,6 +81,64 @@ TEST_F(SwayCoverTest, CoversAnOutputAddedWhileItRuns) {
       << log();
   save_png(output_image(added), "wayland-added-output");
   EXPECT_TRUE(still_running_after(milliseconds{500})) << log();
+}
+
+// GDK 3 puts an output whose mode changed at the layout's origin: one
+// changed to another's size then had that one's area, and its window went
+// over the other output, leaving it bare.
+TEST_F(SwayCoverTest, CoversAnOutputChangedToAnySizeOrScaleTheOtherOnesSizeIncluded) {
+  const std::vector<SwayOutput> screens = at_least_outputs(2);
+  const SwayOutput& first = screens[0];
+  const std::string changed = screens[1].name;
+  start_on_sway({"/s"});
+  for (const SwayOutput& output : screens) {
+    ASSERT_TRUE(wait_until([&] { return shows_the_wordmark(output_image(output)); }))
+        << output.name << '\n'
+        << log();
+  }
+  const std::string first_size =
+      std::to_string(first.area.width) + "x" + std::to_string(first.area.height);
+  for (const std::string& size : {first_size, std::string("1024x768")}) {
+    SCOPED_TRACE(size);
+    ASSERT_TRUE(sway({"output", changed, "resolution", size}));
+    for (const std::string& name : {first.name, changed}) {
+      SCOPED_TRACE(name);
+      SwayOutput now;
+      EXPECT_TRUE(wait_until([&] {
+        for (const SwayOutput& output : outputs()) {
+          if (output.name == name) now = output;
+        }
+        return std::to_string(now.area.width) + "x" + std::to_string(now.area.height) ==
+                   (name == changed ? size : first_size) &&
+               shows_the_wordmark(output_image(now));
+      })) << log();
+      save_png(output_image(now), "wayland-resized-" + name + "-" + size);
+    }
+  }
+  // Started at scale 2, then at scale 1: the page is drawn anew at the size
+  // the output has now (a buffer of the old scale, as many pixels wide,
+  // would show it twice as large).
+  ASSERT_TRUE(sway({"output", first.name, "scale", "2"}));
+  velune.reset();
+  start_on_sway({"/s"});
+  for (const int scale : {2, 1}) {
+    SCOPED_TRACE("scale " + std::to_string(scale));
+    if (scale == 1) {
+      ASSERT_TRUE(sway({"output", first.name, "scale", "1"}));
+    }
+    SwayOutput now;
+    EXPECT_TRUE(wait_until([&] {
+      for (const SwayOutput& output : outputs()) {
+        if (output.name == first.name) now = output;
+      }
+      return now.area.width == first.area.width / scale && shows_the_wordmark(output_image(now));
+    })) << log();
+    save_png(output_image(now), "wayland-scaled-" + std::to_string(scale));
+  }
+  EXPECT_TRUE(sway({"output", first.name, "scale", "1"}));
+  EXPECT_TRUE(still_running_after(milliseconds{300})) << log();
+  // As at_least_outputs leaves it, for the tests after.
+  EXPECT_TRUE(sway({"output", changed, "resolution", "800x600"}));
 }
 
 }  // namespace

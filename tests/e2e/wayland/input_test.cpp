@@ -31,6 +31,17 @@ class SwayInputTest : public SwaySaverTest {
     ASSERT_TRUE(wait_for_layout_pixel(640, 300, ready_colour)) << log();
     // Armed: half a second after the page showed.
     ASSERT_TRUE(still_running_after(milliseconds{1000})) << log();
+    if (ending == Ending::move) {
+      move_pointer_by(25, 0);
+      EXPECT_TRUE(still_running_after(milliseconds{1500})) << "25 pixels ended it\n" << log();
+    }
+    end_it_by(ending, 25);  // a move: 50 from where it rested
+  }
+
+  // Ends the run by the input (a move of that many pixels, which takes the
+  // pointer 50 from where it rested), and puts the pointer back to rest for
+  // the next case.
+  void end_it_by(Ending ending, int move_pixels) {
     switch (ending) {
       case Ending::key:
         type_key();
@@ -39,14 +50,12 @@ class SwayInputTest : public SwaySaverTest {
         click();
         break;
       case Ending::move:
-        move_pointer_by(25, 0);
-        EXPECT_TRUE(still_running_after(milliseconds{1500})) << "25 pixels ended it\n" << log();
-        move_pointer_by(25, 0);  // 50 from where it rested
+        move_pointer_by(move_pixels, 0);
         break;
     }
     EXPECT_EQ(velune->wait_for_exit(kShortTimeout), exited_with(0)) << log();
     expect_no_process_left();
-    move_pointer_by(-50 * (ending == Ending::move), 0);  // back to rest for the next case
+    if (ending == Ending::move) move_pointer_by(-50, 0);
   }
 };
 
@@ -68,6 +77,25 @@ TEST_F(SwayInputTest, KeyClickAndFiftyPixelsEndItWhateverThePageDoes) {
       end_by(page.fixture, page.ready_colour, ending);
       velune.reset();
     }
+  }
+}
+
+// As on X11, from the first moment: the page is still loading (its script
+// held at the server), its windows transparent.
+TEST_F(SwayInputTest, InputBeforeThePageIsReadyEndsItToo) {
+  const std::pair<const char*, Ending> endings[] = {
+      {"key", Ending::key}, {"click", Ending::click}, {"move", Ending::move}};
+  for (const auto& [name, ending] : endings) {
+    SCOPED_TRACE(name);
+    server.hold("/gate.js");
+    select_source(file_address(status_page()));
+    start_on_sway({"/s"});
+    ASSERT_TRUE(server.wait_for_request("/gate.js")) << log();
+    // Armed: half a second after the start.
+    ASSERT_TRUE(still_running_after(milliseconds{1000})) << log();
+    end_it_by(ending, 50);
+    server.release("/gate.js");
+    velune.reset();
   }
 }
 

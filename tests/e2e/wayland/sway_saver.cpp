@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <regex>
 #include <sstream>
 
@@ -38,9 +39,15 @@ Image read_ppm(const std::string& bytes) {
 void SwaySaverTest::SetUp() {
   SaverTest::SetUp();
   if (IsSkipped()) return;
-  if (std::getenv("VELUNE_SWAY_RUNTIME_DIR") == nullptr || std::getenv("SWAYSOCK") == nullptr) {
+  if (std::getenv("VELUNE_SWAY_RUNTIME_DIR") == nullptr ||
+      std::getenv("VELUNE_SWAY_DISPLAY") == nullptr || std::getenv("SWAYSOCK") == nullptr) {
     GTEST_SKIP() << "no private sway: run the end-to-end tests through test.sh";
   }
+  compositor_ = {{"XDG_RUNTIME_DIR", std::getenv("VELUNE_SWAY_RUNTIME_DIR")},
+                 {"WAYLAND_DISPLAY", std::getenv("VELUNE_SWAY_DISPLAY")},
+                 {"SWAYSOCK", std::getenv("SWAYSOCK")},
+                 // Wayland alone: no X display for the program to fall back on.
+                 {"DISPLAY", ""}};
   pointer_ = start_client(ProcessSpec{VELUNE_VIRTUAL_POINTER, {}, {}});
   ASSERT_TRUE(pointer_->wait_for_output("ready\n", kShortTimeout)) << pointer_->standard_error();
   ASSERT_TRUE(sway({"seat", "-", "cursor", "set", std::to_string(kRestX), std::to_string(kRestY)}));
@@ -49,13 +56,6 @@ void SwaySaverTest::SetUp() {
 void SwaySaverTest::TearDown() {
   velune.reset();
   pointer_.reset();
-}
-
-std::map<std::string, std::string> SwaySaverTest::sway_client_environment() const {
-  return {{"XDG_RUNTIME_DIR", std::getenv("VELUNE_SWAY_RUNTIME_DIR")},
-          {"WAYLAND_DISPLAY", std::getenv("VELUNE_SWAY_DISPLAY")},
-          // Wayland alone: no X display for the program to fall back on.
-          {"DISPLAY", ""}};
 }
 
 Process& SwaySaverTest::start_on_sway(std::vector<std::string> arguments) {
@@ -151,15 +151,31 @@ Image SwaySaverTest::output_image(const SwayOutput& output) const {
   return read_ppm(run_tool({"/usr/bin/grim", "-t", "ppm", "-o", output.name, "-"}));
 }
 
-Image SwaySaverTest::read_cursor_area(int left, int top, int width, int height) const {
+namespace {
+
+Image read_layout(const std::function<std::string(const std::vector<std::string>&)>& run,
+                  bool with_cursor, int left, int top, int width, int height) {
   const std::string region = std::to_string(left) + "," + std::to_string(top) + " " +
                              std::to_string(width) + "x" + std::to_string(height);
-  return read_ppm(run_tool({"/usr/bin/grim", "-c", "-t", "ppm", "-g", region, "-"}));
+  std::vector<std::string> command{"/usr/bin/grim", "-t", "ppm", "-g", region, "-"};
+  if (with_cursor) command.insert(command.begin() + 1, "-c");
+  return read_ppm(run(command));
+}
+
+}  // namespace
+
+Image SwaySaverTest::read_region(int left, int top, int width, int height) const {
+  return read_layout([this](const auto& command) { return run_tool(command); }, false, left, top,
+                     width, height);
+}
+
+Image SwaySaverTest::read_cursor_area(int left, int top, int width, int height) const {
+  return read_layout([this](const auto& command) { return run_tool(command); }, true, left, top,
+                     width, height);
 }
 
 Rgb SwaySaverTest::layout_pixel(int left, int top) const {
-  const std::string region = std::to_string(left) + "," + std::to_string(top) + " 1x1";
-  const Image image = read_ppm(run_tool({"/usr/bin/grim", "-t", "ppm", "-g", region, "-"}));
+  const Image image = read_region(left, top, 1, 1);
   return image.width == 1 ? image.pixel(0, 0) : Rgb{1, 2, 3};
 }
 

@@ -26,7 +26,12 @@ class SwaySaverTest : public SaverTest {
   void TearDown() override;
 
   // The environment of a client of the private sway without an X display.
-  std::map<std::string, std::string> sway_client_environment() const;
+  std::map<std::string, std::string> sway_client_environment() const { return compositor_; }
+  // From now on the program and every tool speak to that compositor instead
+  // (a NestedSway's client_environment()).
+  void use_compositor(std::map<std::string, std::string> client_environment) {
+    compositor_ = std::move(client_environment);
+  }
 
   // velune with the arguments, as a Wayland client alone.
   Process& start_on_sway(std::vector<std::string> arguments);
@@ -50,13 +55,15 @@ class SwaySaverTest : public SaverTest {
   // What the compositor shows: an output whole, or one pixel of the layout.
   Image output_image(const SwayOutput& output) const;
   Rgb layout_pixel(int left, int top) const;
-  // A rectangle of the layout with the cursor drawn in, as the user sees it.
+  // A rectangle of the layout; with the cursor drawn in, as the user sees it.
+  Image read_region(int left, int top, int width, int height) const;
   Image read_cursor_area(int left, int top, int width, int height) const;
   bool wait_for_layout_pixel(int left, int top, Rgb colour,
                              milliseconds timeout = kStartupTimeout) const;
 
  private:
   std::string run_tool(const std::vector<std::string>& command) const;
+  std::map<std::string, std::string> compositor_;
   std::unique_ptr<Process> pointer_;
 };
 

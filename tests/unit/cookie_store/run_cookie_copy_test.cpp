@@ -1,66 +1,29 @@
 #include "cookie_store/run_cookie_copy.h"
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
-#include <sys/file.h>
 
 #include <fstream>
 #include <map>
-#include <optional>
 #include <string>
 
+#include "cookie_store/cookie_bounds.h"
+#include "support/cookie_files.h"
 #include "support/temp_dir.h"
 
 namespace velune {
 namespace {
 
+using testing_support::cookie_count;
+using testing_support::cookie_values;
+using testing_support::engine_removes;
+using testing_support::engine_sets;
+using testing_support::LockedCookieFile;
+using testing_support::run_sql;
 using testing_support::TempDir;
 using Values = std::map<std::string, std::string>;  // name to value
 
-constexpr std::chrono::milliseconds kNoWait{0};
-constexpr const char* kEngineTable =
-    "CREATE TABLE moz_cookies (id INTEGER PRIMARY KEY, name TEXT, value TEXT, host TEXT, "
-    "path TEXT, expiry INTEGER, lastAccessed INTEGER, isSecure INTEGER, isHttpOnly INTEGER, "
-    "sameSite INTEGER)";
-
-// Runs statements on a file as another program would, without waiting.
-void run_sql(const std::filesystem::path& file, const std::string& sql) {
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-  char* message = nullptr;
-  EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message), SQLITE_OK)
-      << (message != nullptr ? message : "");
-  sqlite3_free(message);
-  sqlite3_close(db);
-}
-
-// What the engine's jar does on a change: it removes the cookie by name
-// and host, then inserts it again.
-void engine_sets(const std::filesystem::path& file, const std::string& name,
-                 const std::string& value) {
-  run_sql(file, "DELETE FROM moz_cookies WHERE name='" + name +
-                    "' AND host='example.test'; INSERT INTO moz_cookies VALUES(NULL, '" + name +
-                    "', '" + value + "', 'example.test', '/', 2000000000, NULL, 0, 1, 0);");
-}
-
-void engine_removes(const std::filesystem::path& file, const std::string& name) {
-  run_sql(file, "DELETE FROM moz_cookies WHERE name='" + name + "' AND host='example.test';");
-}
-
-Values values_in(const std::filesystem::path& file) {
-  Values values;
-  sqlite3* db = nullptr;
-  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-    sqlite3_stmt* rows = nullptr;
-    sqlite3_prepare_v2(db, "SELECT name, value FROM moz_cookies ORDER BY id", -1, &rows, nullptr);
-    while (rows != nullptr && sqlite3_step(rows) == SQLITE_ROW) {
-      values[reinterpret_cast<const char*>(sqlite3_column_text(rows, 0))] =
-          reinterpret_cast<const char*>(sqlite3_column_text(rows, 1));
-    }
-    sqlite3_finalize(rows);
-  }
-  sqlite3_close(db);
-  return values;
+CookieClock::time_point soon() {
+  return CookieClock::now() + std::chrono::milliseconds{200};
 }
 
 std::size_t files_in(const std::filesystem::path& folder) {
@@ -72,9 +35,17 @@ std::size_t files_in(const std::filesystem::path& folder) {
 class RunCookieCopyTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    run_sql(shared, std::string(kEngineTable) + ";");
+    run_sql(shared, testing_support::kEngineCookieTable);
     for (const char* name : {"a", "b", "c"}) engine_sets(shared, name, "1");
   }
+  std::unique_ptr<RunCookieCopy> start_run() {
+    return std::make_unique<RunCookieCopy>(shared, runs, soon());
+  }
+  static void carry(RunCookieCopy& run) {
+    run.deadline().set(soon());
+    run.carry_changes();
+  }
+
   TempDir folder{"velune-cookies"};
   std::filesystem::path shared = folder.path() / "cookies.sqlite";
   std::filesystem::path runs = folder.path() / "runs";
@@ -83,87 +54,225 @@ class RunCookieCopyTest : public ::testing::Test {
 // Each run changes cookies of its own; neither undoes the other's, and
 // what each removed stays removed.
 TEST_F(RunCookieCopyTest, TwoRunsCarryTheirOwnChangesIntoTheSharedFile) {
-  RunCookieCopy first(shared, runs);
-  RunCookieCopy second(shared, runs);
-  EXPECT_EQ(values_in(first.file()), (Values{{"a", "1"}, {"b", "1"}, {"c", "1"}}));
+  RunCookieCopy first(shared, runs, soon());
+  RunCookieCopy second(shared, runs, soon());
+  EXPECT_EQ(cookie_values(first.file()), (Values{{"a", "1"}, {"b", "1"}, {"c", "1"}}));
+  EXPECT_FALSE(first.start_shortfall());
 
   engine_sets(first.file(), "a", "2");
   engine_removes(first.file(), "c");
   engine_sets(second.file(), "b", "2");
   engine_sets(second.file(), "d", "1");
-  EXPECT_TRUE(first.carry_changes(kNoWait));
-  EXPECT_TRUE(second.carry_changes(kNoWait));
-  EXPECT_EQ(values_in(shared), (Values{{"a", "2"}, {"b", "2"}, {"d", "1"}}));
+  carry(first);
+  carry(second);
+  EXPECT_EQ(cookie_values(shared), (Values{{"a", "2"}, {"b", "2"}, {"d", "1"}}));
 
   // A later change to a cookie both have: the later carry wins.
   engine_sets(second.file(), "a", "3");
-  EXPECT_TRUE(second.carry_changes(kNoWait));
-  EXPECT_TRUE(first.carry_changes(kNoWait));
-  EXPECT_EQ(values_in(shared).at("a"), "3");
+  carry(second);
+  carry(first);
+  EXPECT_EQ(cookie_values(shared).at("a"), "3");
 }
 
-TEST_F(RunCookieCopyTest, ALockedSharedFileKeepsTheChangesForTheNextCarry) {
-  RunCookieCopy run(shared, runs);
-  engine_sets(run.file(), "a", "2");
-  {
-    sqlite3* other = nullptr;
-    ASSERT_EQ(sqlite3_open(shared.c_str(), &other), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
-    EXPECT_FALSE(run.carry_changes(kNoWait));
-    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
-    sqlite3_close(other);
-  }
-  EXPECT_EQ(values_in(shared).at("a"), "1");
-  // Nothing new in the copy since: still carried.
-  EXPECT_TRUE(run.carry_changes(kNoWait));
-  EXPECT_EQ(values_in(shared).at("a"), "2");
+// What another program (or a later forgetting of the website data) removes
+// from the shared file between two carries stays removed: a run carries
+// only the cookies its own engine changed.
+TEST_F(RunCookieCopyTest, ARemovalInTheSharedFileBetweenCarriesIsNotUndone) {
+  const auto run = start_run();
+  engine_sets(run->file(), "a", "2");
+  carry(*run);
+  run_sql(shared, "DELETE FROM moz_cookies");
+  engine_sets(run->file(), "b", "2");
+  carry(*run);
+  EXPECT_EQ(cookie_values(shared), (Values{{"b", "2"}}));
 }
 
-TEST_F(RunCookieCopyTest, TheEndOfARunCarriesItsLastChangesAndRemovesItsCopy) {
+// A run whose engine changed nothing never waits for the shared file, even
+// one that another program keeps locked.
+TEST_F(RunCookieCopyTest, ARunThatChangedNothingCarriesNothing) {
+  const auto run = start_run();
+  engine_sets(run->file(), "a", "1");  // removed and written again, the same
+  carry(*run);
+  const LockedCookieFile other(shared);
+  run->deadline().set(CookieClock::now());
+  EXPECT_NO_THROW(run->carry_changes());
+}
+
+// A shared file locked by another program: the start reads what it can by
+// its deadline (here nothing) and says so; the run's changes wait, tried
+// again until the file is free, then carried whole, with nothing lost
+// even when nothing changed since the failed try.
+TEST_F(RunCookieCopyTest, ALockedSharedFileDelaysNothingAndLosesNoChange) {
+  std::unique_ptr<RunCookieCopy> run;
   {
-    RunCookieCopy run(shared, runs);
-    engine_sets(run.file(), "e", "1");
+    const LockedCookieFile other(shared);
+    const auto started = CookieClock::now();
+    run = start_run();
+    EXPECT_LT(CookieClock::now() - started, std::chrono::seconds{2}) << "the start waited";
+    ASSERT_TRUE(run->start_shortfall());
+    EXPECT_NE(run->start_shortfall()->find("could not be read (database is locked)"),
+              std::string::npos)
+        << *run->start_shortfall();
+    EXPECT_EQ(cookie_values(run->file()), Values{});
+
+    engine_sets(run->file(), "signed-in", "yes");
+    run->deadline().set(CookieClock::now() + std::chrono::milliseconds{50});
+    EXPECT_THROW(run->carry_changes(), CookieStoreOutOfTime);
   }
-  EXPECT_EQ(values_in(shared).at("e"), "1");
-  EXPECT_EQ(files_in(runs), 0u);
+  carry(*run);
+  EXPECT_EQ(cookie_values(shared),
+            (Values{{"a", "1"}, {"b", "1"}, {"c", "1"}, {"signed-in", "yes"}}));
+}
+
+// A carry that fails, at opening the shared file or while it writes to it,
+// is tried again in full by the next carry, though nothing changed since.
+TEST_F(RunCookieCopyTest, AFailedCarryIsTriedAgainWithTheSameChanges) {
+  const auto run = start_run();
+  engine_sets(run->file(), "signed-in", "yes");
+  std::filesystem::remove(shared);
+  std::filesystem::create_directory(shared);  // no file to open
+  EXPECT_THROW(carry(*run), CookieStoreError);
+  std::filesystem::remove(shared);
+  carry(*run);
+  EXPECT_EQ(cookie_values(shared), (Values{{"signed-in", "yes"}}));
+
+  engine_sets(run->file(), "signed-in", "again");
+  {
+    const LockedCookieFile other(shared);
+    run->deadline().set(CookieClock::now() + std::chrono::milliseconds{50});
+    EXPECT_THROW(run->carry_changes(), CookieStoreOutOfTime);
+  }
+  carry(*run);
+  EXPECT_EQ(cookie_values(shared), (Values{{"signed-in", "again"}}));
 }
 
 // A run that was killed leaves its copy: the next run removes it, and
-// leaves a live run's copy alone.
+// leaves a live run's copy alone. The copy goes with its run.
 TEST_F(RunCookieCopyTest, CopiesOfEndedRunsAreRemovedAndThoseOfLiveRunsKept) {
   std::filesystem::create_directories(runs);
   for (const char* file : {"99-1.lock", "99-1.sqlite", "99-1.sqlite-wal", "99-1.sqlite-shm"}) {
     std::ofstream(runs / file) << "left";
   }
-  RunCookieCopy live(shared, runs);
+  auto live = start_run();
   const std::size_t live_files = files_in(runs);
   EXPECT_FALSE(std::filesystem::exists(runs / "99-1.sqlite"));
   EXPECT_FALSE(std::filesystem::exists(runs / "99-1.lock"));
 
-  RunCookieCopy next(shared, runs);
-  EXPECT_TRUE(std::filesystem::exists(live.file()));
+  const auto next = start_run();
+  EXPECT_TRUE(std::filesystem::exists(live->file()));
   EXPECT_GT(files_in(runs), live_files);
+  live.reset();
+  EXPECT_EQ(files_in(runs), live_files);
 }
 
-TEST_F(RunCookieCopyTest, AFileFromBeforeSameSitePoliciesIsCarriedInto) {
+// The copy's folder, or a file in it, in the hands of a link: nothing
+// outside the folder is removed, whatever the names say.
+TEST_F(RunCookieCopyTest, NoLinkLeadsTheCleanupOutOfItsFolder) {
+  const std::filesystem::path elsewhere = folder.path() / "elsewhere";
+  std::filesystem::create_directories(elsewhere);
+  const char* others[] = {"9-9.lock", "9-9.sqlite", "9-9.sqlite-wal", "notes.sqlite"};
+  for (const char* file : others) std::ofstream(elsewhere / file) << "someone else's";
+
+  // The folder itself a link: no copy is made there, and nothing removed.
+  std::filesystem::create_directory_symlink(elsewhere, runs);
+  EXPECT_THROW(start_run(), CookieStoreError);
+  for (const char* file : others) EXPECT_TRUE(std::filesystem::exists(elsewhere / file)) << file;
+
+  // Links inside the folder, in an ended run's names: the links go, what
+  // they point at stays.
+  std::filesystem::remove(runs);
+  std::filesystem::create_directories(runs);
+  std::ofstream(runs / "8-8.lock") << "";
+  std::filesystem::create_symlink(elsewhere / "9-9.sqlite", runs / "8-8.sqlite");
+  std::filesystem::create_symlink(elsewhere / "9-9.lock", runs / "7-7.lock");
+  const auto run = start_run();
+  EXPECT_FALSE(std::filesystem::is_symlink(runs / "8-8.sqlite"));
+  for (const char* file : others) EXPECT_TRUE(std::filesystem::exists(elsewhere / file)) << file;
+}
+
+TEST_F(RunCookieCopyTest, AFileFromBeforeSameSitePoliciesIsCopiedAndCarriedInto) {
   std::filesystem::remove(shared);
   run_sql(shared,
           "CREATE TABLE moz_cookies (id INTEGER PRIMARY KEY, name TEXT, value TEXT, host TEXT, "
           "path TEXT, expiry INTEGER, lastAccessed INTEGER, isSecure INTEGER, isHttpOnly "
           "INTEGER); INSERT INTO moz_cookies VALUES(NULL, 'old', '1', 'example.test', '/', "
           "2000000000, NULL, 0, 0);");
-  RunCookieCopy run(shared, runs);
-  EXPECT_EQ(values_in(run.file()), (Values{{"old", "1"}}));
-  engine_sets(run.file(), "new", "1");
-  EXPECT_TRUE(run.carry_changes(kNoWait));
-  EXPECT_EQ(values_in(shared), (Values{{"old", "1"}, {"new", "1"}}));
+  const auto run = start_run();
+  EXPECT_EQ(cookie_values(run->file()), (Values{{"old", "1"}}));
+  engine_sets(run->file(), "new", "1");
+  carry(*run);
+  EXPECT_EQ(cookie_values(shared), (Values{{"old", "1"}, {"new", "1"}}));
 }
 
-TEST_F(RunCookieCopyTest, ASharedFileThatIsNoDatabaseStopsTheCopyAndLeavesNothing) {
+TEST_F(RunCookieCopyTest, ASharedFileThatIsNoDatabaseLeavesTheCopyEmptyAndSaysSo) {
   std::filesystem::remove(shared);
   std::ofstream(shared) << "not a database, only text that is long enough to be read as one";
-  EXPECT_THROW(RunCookieCopy(shared, runs), CookieStoreError);
-  EXPECT_EQ(files_in(runs), 0u);
+  const auto run = start_run();
+  ASSERT_TRUE(run->start_shortfall());
+  EXPECT_NE(run->start_shortfall()->find("not a database"), std::string::npos)
+      << *run->start_shortfall();
+  EXPECT_EQ(cookie_values(run->file()), Values{});
+  engine_sets(run->file(), "a", "2");
+  EXPECT_THROW(carry(*run), CookieStoreError);
+}
+
+// A store grown large (by another program, or before its bounds) costs a
+// start what the bounds keep: the newest cookies, one per key, none too
+// large for the store.
+TEST_F(RunCookieCopyTest, TheCopyHoldsTheNewestCookiesWithinTheBounds) {
+  testing_support::add_cookies_of_other_sites(shared, 2 * kMostCookies);
+  engine_sets(shared, "too-large", std::string(kLargestCookieBytes, 'x'));
+  engine_sets(shared, "newest", "1");
+  // A second row of one key (another program's doing): the later wins.
+  run_sql(shared,
+          "INSERT INTO moz_cookies VALUES(NULL, 'newest', 'the later row', 'example.test', '/', "
+          "2000000000, NULL, 0, 0, 0)");
+  const auto run = start_run();
+  const Values copied = cookie_values(run->file());
+  EXPECT_EQ(copied.size(), kMostCookies - 2);  // the large one and the twin left out
+  EXPECT_EQ(copied.at("newest"), "the later row");
+  EXPECT_FALSE(copied.contains("too-large"));
+  EXPECT_FALSE(copied.contains("a")) << "older than the newest " << kMostCookies;
+  EXPECT_TRUE(copied.contains("c" + std::to_string(2 * kMostCookies - 1)));
+}
+
+// What a page sets without end stays within the bounds, in the copy (so the
+// disk is not filled while the run lasts) and in the shared file (so no
+// later start grows): the oldest go first, and one host's flood pushes out
+// only that host's cookies.
+TEST_F(RunCookieCopyTest, APageThatSetsCookiesWithoutEndIsKeptWithinTheBounds) {
+  testing_support::add_cookies_of_other_sites(shared, kMostCookies);
+  const auto run = start_run();
+  engine_sets(run->file(), "too-large", std::string(kLargestCookieBytes, 'x'));
+  engine_sets(run->file(), "x", std::string(kLargestCookieBytes - 1, 'x'));
+  EXPECT_FALSE(cookie_values(run->file()).contains("too-large"));
+  EXPECT_TRUE(cookie_values(run->file()).contains("x"));
+  // 4000 cookies on 200 other hosts and 400 on one, all in one go (no
+  // carry between), as a loop of a page's script would write them.
+  std::string flood = "BEGIN;";
+  for (int number = 0; number < 4000; ++number) {
+    flood += "INSERT INTO moz_cookies VALUES(NULL, 'f" + std::to_string(number) + "', '1', 'h" +
+             std::to_string(number % 200) + ".example', '/', 2000000000, NULL, 0, 0, 0);";
+  }
+  for (int number = 0; number < 400; ++number) {
+    flood += "INSERT INTO moz_cookies VALUES(NULL, 'g" + std::to_string(number) +
+             "', '1', 'greedy.example', '/', 2000000000, NULL, 0, 0, 0);";
+  }
+  run_sql(run->file(), flood + "COMMIT;");
+  EXPECT_EQ(cookie_count(run->file()), kMostCookies);
+  carry(*run);
+  EXPECT_EQ(cookie_count(shared), kMostCookies);
+  EXPECT_EQ(cookie_count(shared, "greedy.example"), kMostCookiesOfAHost);
+  const Values kept = cookie_values(shared);
+  for (const char* name : {"g399", "f3999"}) EXPECT_TRUE(kept.contains(name)) << name;
+  for (const char* name : {"g0", "c0", "x", "too-large"}) EXPECT_FALSE(kept.contains(name)) << name;
+
+  // The flood over, a cookie written since stays, and the oldest of the
+  // others make room.
+  engine_sets(run->file(), "signed-in", "yes", "dashboard.example");
+  carry(*run);
+  EXPECT_EQ(cookie_values(shared).at("signed-in"), "yes");
+  EXPECT_EQ(cookie_count(shared), kMostCookies);
 }
 
 }  // namespace

@@ -124,9 +124,15 @@ TEST(RotationOrder, TheNextPageLoadsAheadAndTakesOverWhenItsTimeIsUp) {
   for (const Case& item : cases) {
     const auto turn = page_turn(item.seconds);
     ASSERT_EQ(turn.has_value(), item.change_after.has_value()) << item.name;
+    // After every other page failed, the next is tried once the whole turn
+    // is over, never at once.
+    const auto retry = page_turn_after_failed_round(item.seconds);
+    ASSERT_EQ(retry.has_value(), item.change_after.has_value()) << item.name;
     if (!turn) continue;
     EXPECT_EQ(turn->load_next_after, *item.load_next_after) << item.name;
     EXPECT_EQ(turn->change_after, *item.change_after) << item.name;
+    EXPECT_EQ(retry->load_next_after, *item.change_after) << item.name;
+    EXPECT_EQ(retry->change_after, *item.change_after) << item.name;
   }
 }
 

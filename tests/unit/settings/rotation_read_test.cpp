@@ -69,11 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {{"file:///\xC3\xA9/\xE4\xB8\xAD", 10, 100}}}},
         AcceptCase{"the same page twice",
                    R"({"enabled":true,"pages":[{"uri":"a","seconds":3},{"uri":"a","seconds":3}]})",
-                   {true, RotationOrder::listed, RotationMonitors::same, {{"a", 3}, {"a", 3}}}},
-        AcceptCase{
-            "list forms, zoom left off the end",
-            R"([true,"listed","each",[["a",5],["b",0,200]]])",
-            {true, RotationOrder::listed, RotationMonitors::each, {{"a", 5}, {"b", 0, 200}}}}),
+                   {true, RotationOrder::listed, RotationMonitors::same, {{"a", 3}, {"a", 3}}}}),
     testing_support::NameOfCase());
 
 struct RefuseCase {
@@ -123,8 +119,18 @@ INSTANTIATE_TEST_SUITE_P(
         RefuseCase{"zoom 501", R"({"enabled":true,"pages":[{"uri":"a","seconds":5,"zoom":501}]})"},
         RefuseCase{"zoom null",
                    R"({"enabled":true,"pages":[{"uri":"a","seconds":5,"zoom":null}]})"},
-        RefuseCase{"a list form too short", R"([true,"listed","same"])"},
-        RefuseCase{"a page's list form too long", R"([true,"listed","same",[["a",5,100,1]]])"},
+        // Only the configuration file knows a form of bare values in order.
+        RefuseCase{"the rotation as a list of its values",
+                   R"([true,"listed","each",[{"uri":"a","seconds":5}]])"},
+        RefuseCase{"a page as a list of its values", R"({"enabled":true,"pages":[["a",5,200]]})"},
+        RefuseCase{"a page as a list of its two required values",
+                   R"({"enabled":true,"pages":[["a",5]]})"},
+        RefuseCase{"a window as a list of its values",
+                   R"({"enabled":true,"pages":[{"uri":"a","seconds":5,)"
+                   R"("when":[[["mon"],"08:00","17:00"]]}]})"},
+        RefuseCase{"dates as a list of their values",
+                   R"({"enabled":true,"pages":[{"uri":"a","seconds":5,)"
+                   R"("dates":["2027-01-01","2027-02-01"]}]})"},
         RefuseCase{"a trailing comma", R"({"enabled":true,"pages":[],})"},
         RefuseCase{"text after the value", R"({"enabled":true,"pages":[]} x)"},
         RefuseCase{"not UTF-8", "{\"enabled\":true,\"pages\":[{\"uri\":\"\xC3\",\"seconds\":5}]}"},

@@ -1,0 +1,124 @@
+#include "platform/display_loss.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+
+namespace velune::platform::display_loss {
+
+namespace {
+
+// What the handlers need, set once before they are installed: a signal
+// handler can reach nothing else.
+struct LossReport {
+  int status = 1;
+  int socket = -1;
+  char line[160] = {};
+  std::size_t length = 0;
+};
+
+LossReport& loss_report() {
+  static LossReport report;
+  return report;
+}
+
+// Each thread's children are listed in /proc/self/task/<thread>/children;
+// only system calls are used here.
+void kill_children() {
+  const int tasks = ::open("/proc/self/task", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (tasks < 0) return;
+  alignas(dirent64) char entries[4096];
+  long size = 0;
+  while ((size = ::syscall(SYS_getdents64, tasks, entries, sizeof entries)) > 0) {
+    for (long offset = 0; offset < size;) {
+      const auto* entry = reinterpret_cast<const dirent64*>(entries + offset);
+      offset += entry->d_reclen;
+      if (entry->d_name[0] < '0' || entry->d_name[0] > '9') continue;
+      char path[64] = "/proc/self/task/";
+      std::size_t length = 16;
+      for (const char* c = entry->d_name; *c != '\0' && length < 40; ++c) path[length++] = *c;
+      for (const char* c = "/children"; *c != '\0'; ++c) path[length++] = *c;
+      path[length] = '\0';
+      const int file = ::open(path, O_RDONLY | O_CLOEXEC);
+      if (file < 0) continue;
+      char text[1024];
+      const ssize_t read = ::read(file, text, sizeof text);
+      ::close(file);
+      pid_t child = 0;
+      for (ssize_t i = 0; i < read; ++i) {
+        if (text[i] >= '0' && text[i] <= '9') {
+          child = child * 10 + (text[i] - '0');
+        } else if (child != 0) {
+          ::kill(child, SIGKILL);
+          child = 0;
+        }
+      }
+      if (child != 0) ::kill(child, SIGKILL);
+    }
+  }
+  ::close(tasks);
+}
+
+// A killed server closes its clients' connections one after the other; on
+// a busy machine a driver's thread may crash on its own connection a
+// moment before this one closes. A crash with the display there waits
+// that long before it goes on.
+constexpr int kClosingWaitMs = 500;
+
+void on_crash(int signal_number) {
+  if (connection_broken(kClosingWaitMs)) end_now();
+  // SA_RESETHAND put the default action back: the crash goes on as one.
+  ::raise(signal_number);
+}
+
+}  // namespace
+
+void prepare(int lost_status, const char* display_name) {
+  LossReport& report = loss_report();
+  report.status = lost_status;
+  const int length = std::snprintf(report.line, sizeof report.line,
+                                   "velune: the display %s went away; ending\n", display_name);
+  report.length =
+      length > 0 ? std::min(static_cast<std::size_t>(length), sizeof report.line - 1) : 0;
+}
+
+void watch_socket(int socket) {
+  loss_report().socket = socket;
+}
+
+bool connection_broken(int wait_ms) {
+  pollfd socket{loss_report().socket, POLLRDHUP, 0};
+  if (socket.fd < 0) return false;
+  int ready = 0;
+  while ((ready = ::poll(&socket, 1, wait_ms)) < 0 && errno == EINTR) {
+  }
+  return ready > 0 && (socket.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
+}
+
+void end_now() {
+  const LossReport& report = loss_report();
+  // Only async-signal-safe calls from here.
+  kill_children();
+  ssize_t written = ::write(STDERR_FILENO, report.line, report.length);
+  static_cast<void>(written);
+  _exit(report.status);
+}
+
+void take_crashes_while_broken() {
+  struct sigaction crash {};
+  crash.sa_handler = &on_crash;
+  crash.sa_flags = static_cast<int>(SA_RESETHAND | SA_NODEFER);
+  sigemptyset(&crash.sa_mask);
+  for (const int signal_number : {SIGSEGV, SIGBUS, SIGABRT}) {
+    ::sigaction(signal_number, &crash, nullptr);
+  }
+}
+
+}  // namespace velune::platform::display_loss
