@@ -38,6 +38,7 @@
 #include "admin_commands/policy_report.h"
 #include "command_line/command_line.h"
 #include "config_window/config_window.h"
+#include "forget_mode/forget_mode.h"
 #include "host/process_exit.h"
 #include "host/web_view_handle.h"
 #include "hosts/saver_host_check.h"
@@ -66,6 +67,7 @@ struct HandOver {
   void operator()(const velune::SaverHostMode&) const {}
   void operator()(const velune::PicturesMode&) const {}
   void operator()(const velune::StatusMode&) const {}
+  void operator()(const velune::ForgetWebsiteDataMode&) const {}
   void operator()(const velune::UsageError&) const {}
 };
 
@@ -136,6 +138,20 @@ int main(int argc, char** argv) {
   }
 
   if (std::holds_alternative<velune::StatusMode>(mode)) return velune::run_status_mode();
+  if (const auto* forget = std::get_if<velune::ForgetWebsiteDataMode>(&mode)) {
+    // The engine removes data only with a display; without one the
+    // cookies (the sign-ins) are forgotten all the same.
+    if (velune::platform::choose_display_backend(velune::platform::WindowUse::ordinary) ==
+        velune::platform::BackendChoice::chosen) {
+      velune::platform::open_display(velune::kDisplayLostExitStatus);
+    }
+    try {
+      return velune::run_forget_mode(forget->site);
+    } catch (const velune::WebViewError& error) {
+      velune::print_failure(error);
+      return velune::kFatalExitStatus;
+    }
+  }
 
   switch (velune::platform::choose_display_backend(std::visit(UseOf{}, mode))) {
     case velune::platform::BackendChoice::chosen:

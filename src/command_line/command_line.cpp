@@ -3,6 +3,7 @@
 #include <limits>
 #include <string>
 
+#include "settings/website_sites.h"
 #include "text/escape.h"
 #include "text/utf8.h"
 
@@ -58,6 +59,7 @@ Mode check_policy_mode(const std::vector<std::string>& arguments) {
 }
 
 constexpr std::string_view kSaverHostOption = "--saver-host";
+constexpr std::string_view kForgetOption = "--forget-website-data";
 
 // The addresses come on the standard input: on a command line every user
 // of the machine could read them.
@@ -93,6 +95,15 @@ std::string shown(std::string_view text) {
   }
   if (text.size() > kMaxShown) result += "...";
   return result + "\"";
+}
+
+// "--forget-website-data [SITE]": at most one site, named as a host is.
+Mode forget_mode(const std::vector<std::string>& arguments) {
+  if (arguments.size() == 2) return ForgetWebsiteDataMode{};
+  if (arguments.size() > 3) return UsageError{"--forget-website-data takes at most one site"};
+  if (auto site = site_name(arguments[2])) return ForgetWebsiteDataMode{std::move(site)};
+  return UsageError{"--forget-website-data: " + shown(arguments[2]) +
+                    " is not a site's name (such as example.org)"};
 }
 
 Mode window_id_mode(std::string_view text, std::string_view where) {
@@ -156,6 +167,7 @@ Mode choose_mode(const std::vector<std::string>& arguments,
   if (arguments[1] == kPicturesOption) return pictures_mode(arguments);
   if (arguments[1] == kIdentifyOption) return admin_mode(arguments, IdentifyMode{});
   if (arguments[1] == kStatusOption) return admin_mode(arguments, StatusMode{});
+  if (arguments[1] == kForgetOption) return forget_mode(arguments);
   return host_mode(arguments, host_window);
 }
 

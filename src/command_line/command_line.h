@@ -88,6 +88,12 @@ struct IdentifyMode {
 struct StatusMode {
   bool operator==(const StatusMode&) const = default;
 };
+// "--forget-website-data [SITE]": forgets what the site keeps for the
+// screen saver (every site's without one); no display.
+struct ForgetWebsiteDataMode {
+  std::optional<std::string> site;  // in lower case
+  bool operator==(const ForgetWebsiteDataMode&) const = default;
+};
 // A form the program cannot run as written ("--open" without its one
 // address, a host's form whose window id is missing or no number): main
 // prints "velune: " and the message on the error stream and ends with
@@ -101,7 +107,7 @@ inline constexpr int kUsageExitStatus = 2;  // as command-line tools end on a us
 
 using Mode = std::variant<ConfigureMode, ShowMode, PreviewMode, OpenMode, ShowUnsavedMode,
                           CheckPolicyMode, PolicyReportMode, SaverHostMode, PicturesMode,
-                          IdentifyMode, StatusMode, UsageError>;
+                          IdentifyMode, StatusMode, ForgetWebsiteDataMode, UsageError>;
 
 // The address of "--open -" from the text of its standard input: the one
 // line it holds (a final line end is no part of it), valid UTF-8, neither

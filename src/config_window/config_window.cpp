@@ -16,9 +16,11 @@
 #include "config_window/preview_pane.h"
 #include "config_window/preview_rules.h"
 #include "config_window/sign_in_runs.h"
+#include "config_window/website_data_replies.h"
 #include "host/process_exit.h"
 #include "host/web_view_handle.h"
 #include "host/website_data.h"
+#include "host/website_data_forgetting.h"
 #include "hosts/host_report_text.h"
 #include "hosts/saver_host_check.h"
 #include "screen_saver/memory_ceiling.h"
@@ -31,6 +33,7 @@
 #include "settings/page_health_json.h"
 #include "settings/rotation_json.h"
 #include "settings/stored_config_json.h"
+#include "settings/website_sites.h"
 #include "text/data_address.h"
 #include "text/escape.h"
 #include "text/utf8.h"
@@ -122,6 +125,36 @@ void after_sign_in(ConfigWindow& window, std::string_view uri) {
   want_pictures(pictures_of(window), {std::string(uri)}, true);
 }
 
+// The saver's website data as it stands: the pane's store, or the saver's
+// own when there is no pane yet.
+void choose_saver_store(const ConfigWindow& window) {
+  if (!window.pane) keep_website_data();
+}
+
+// "" forgets every site's data. Once forgotten, the pane shows its pages
+// without it.
+void forget_for_page(ConfigWindow& window, const BindingCall& call) {
+  const auto texts = read_text_array(call.request);
+  if (!texts || texts->size() != 1) {
+    reply(window.view, call.id, forgetting_page_text({"the request names no site", {}}));
+    return;
+  }
+  std::optional<std::string> site;
+  if (!texts->front().empty()) {
+    site = site_name(texts->front());
+    if (!site) {
+      reply(window.view, call.id, forgetting_page_text({"no such site", {}}));
+      return;
+    }
+  }
+  choose_saver_store(window);
+  forget_website_data(site, listed_page_addresses(),
+                      [&window, id = call.id](Forgetting forgetting) {
+                        if (!forgetting.problem && window.pane) reload_pane(*window.pane);
+                        reply(window.view, id, forgetting_page_text(forgetting));
+                      });
+}
+
 // The unsaved choice full screen; the page's call is answered once input has
 // ended it, and the keyboard comes back to the window.
 void start_preview(ConfigWindow& window, const BindingCall& call) {
@@ -202,6 +235,14 @@ void bind_page_functions(ConfigWindow& window) {
   bind_function(view, "importList", [&view](const BindingCall& call) {
     reply(view, call.id, import_list(native_window(view)));
   });
+  bind_function(view, "websiteData", [&window](const BindingCall& call) {
+    choose_saver_store(window);
+    list_website_data([&window, id = call.id](const WebsiteDataListing& listing) {
+      reply(window.view, id, website_data_page_text(listing));
+    });
+  });
+  bind_function(view, "forgetWebsiteData",
+                [&window](const BindingCall& call) { forget_for_page(window, call); });
   bind_notice(view, "placePreview", [&window](const BindingCall& call) {
     if (const auto area = requested_pane_area(call.request)) {
       place_preview_pane(pane_of(window), *area);

@@ -56,6 +56,25 @@ std::optional<std::filesystem::path> pictures_folder() {
   return folder;
 }
 
+std::vector<std::string> remove_pictures(const std::filesystem::path& folder,
+                                         const std::vector<std::string>& addresses, bool every) {
+  std::vector<std::string> removed;
+  std::error_code error;
+  for (const std::string& address : addresses) {
+    if (std::filesystem::remove(folder / picture_file_name(address), error)) {
+      removed.push_back(address);
+    }
+  }
+  if (!every) return removed;
+  std::vector<std::filesystem::path> pictures;
+  for (auto entry = std::filesystem::directory_iterator(folder, error);
+       !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
+    if (entry->path().extension() == ".png") pictures.push_back(entry->path());
+  }
+  for (const auto& picture : pictures) std::filesystem::remove(picture, error);
+  return removed;
+}
+
 bool picture_is_fresh(std::filesystem::file_time_type written,
                       std::filesystem::file_time_type now) {
   // A minute's grace for clocks of file systems that run a little ahead.

@@ -48,6 +48,11 @@ std::string picture_file_name(std::string_view address);
 // had or made (said on the error stream).
 std::optional<std::filesystem::path> pictures_folder();
 
+// Removes the pictures of these addresses from the folder (every picture
+// in it too when `every`); the addresses whose picture was there.
+std::vector<std::string> remove_pictures(const std::filesystem::path& folder,
+                                         const std::vector<std::string>& addresses, bool every);
+
 // Whether a picture written then is fresh now: younger than
 // kPictureFreshFor, and not from the future (a clock set back).
 bool picture_is_fresh(std::filesystem::file_time_type written, std::filesystem::file_time_type now);
