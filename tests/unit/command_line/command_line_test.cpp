@@ -253,7 +253,13 @@ INSTANTIATE_TEST_SUITE_P(
                     ChooseCase{{"velune", "--STATUS"}, ConfigureMode{}},
                     ChooseCase{{"velune", "-status"}, ConfigureMode{}},
                     ChooseCase{{"velune", "/s", "--status"}, ShowMode{}},
-                    ChooseCase{{"velune", "-root", "--identify"}, ShowMode{}}),
+                    ChooseCase{{"velune", "-root", "--identify"}, ShowMode{}},
+                    ChooseCase{{"velune", "--forget-website-data"}, ForgetWebsiteDataMode{}},
+                    // A site's name in any case is the engine's, in lower case.
+                    ChooseCase{{"velune", "--forget-website-data", "Board.Example.ORG"},
+                               ForgetWebsiteDataMode{"board.example.org"}},
+                    ChooseCase{{"velune", "--forget-website-data", "127.0.0.1"},
+                               ForgetWebsiteDataMode{"127.0.0.1"}}),
     [](const auto& example) { return spelled_arguments(example.param.arguments); });
 
 INSTANTIATE_TEST_SUITE_P(
@@ -261,7 +267,15 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(UsageCase{{"velune", "--check-policy"}, "needs the files to check"},
                     UsageCase{{"velune", "--policy", "/etc/velune"}, "--policy takes no arguments"},
                     UsageCase{{"velune", "--status", "--json"}, "--status takes no arguments"},
-                    UsageCase{{"velune", "--identify", "HDMI-1"}, "--identify takes no arguments"}),
+                    UsageCase{{"velune", "--identify", "HDMI-1"}, "--identify takes no arguments"},
+                    UsageCase{{"velune", "--forget-website-data", "a.example", "b.example"},
+                              "--forget-website-data takes at most one site"},
+                    // Never a pattern, a path or an address: only a site's name.
+                    UsageCase{{"velune", "--forget-website-data", "%"},
+                              "\"%\" is not a site's name"},
+                    UsageCase{{"velune", "--forget-website-data", "https://a.example/"},
+                              "is not a site's name"},
+                    UsageCase{{"velune", "--forget-website-data", ""}, "is not a site's name"}),
     [](const auto& example) { return spelled_arguments(example.param.arguments); });
 
 struct NumberCase {
