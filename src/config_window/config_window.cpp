@@ -61,6 +61,7 @@ struct ConfigWindow {
   std::shared_ptr<OwnProgramRun> full_screen;
   SignInRuns sign_ins;
   std::unique_ptr<PictureTaking> pictures;
+  platform::Subscription forget_after_pictures;
 };
 
 // What the page needs to know of the desktop: the home folder (for reading
@@ -146,6 +147,16 @@ void forget_for_page(ConfigWindow& window, const BindingCall& call) {
       reply(window.view, call.id, forgetting_page_text({"no such site", {}}));
       return;
     }
+  }
+  // The window's own taking of pictures loads pages with the data: the
+  // forgetting waits for it (a taking is stopped past its bound).
+  if (window.pictures && taking_under_way(*window.pictures)) {
+    window.forget_after_pictures =
+        platform::call_after(std::chrono::milliseconds{250}, [&window, call] {
+          // The engine keeps this action until it returns.
+          run_as_handler([&window, &call] { forget_for_page(window, call); });
+        });
+    return;
   }
   choose_saver_store(window);
   forget_website_data(site, listed_page_addresses(),

@@ -143,4 +143,8 @@ void want_pictures(PictureTaking& taking, const std::vector<std::string>& uris, 
   take_next(taking);
 }
 
+bool taking_under_way(const PictureTaking& taking) {
+  return taking.taker && own_program_running(*taking.taker);
+}
+
 }  // namespace velune

@@ -43,4 +43,8 @@ std::unique_ptr<PictureTaking> start_picture_taking(PictureArrived arrived);
 // with `again` in any case.
 void want_pictures(PictureTaking& taking, const std::vector<std::string>& uris, bool again);
 
+// Whether a taking is under way: its process loads pages with the website
+// data.
+bool taking_under_way(const PictureTaking& taking);
+
 }  // namespace velune

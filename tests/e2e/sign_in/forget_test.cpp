@@ -120,7 +120,7 @@ TEST_F(ForgetTest, WhileASaverRunsOnTheStoreItIsRefusedWithTheReasonUntilTheRunE
                 std::to_string(saver.pid()) +
                 ") uses the website data and would keep what it holds; forget it once that "
                 "run has ended\n");
-  EXPECT_EQ(testing_support::cookie_count(shared_cookies(me), "127.0.0.1"), 1u);
+  EXPECT_EQ(testing_support::cookie_count_waiting(shared_cookies(me), "127.0.0.1"), 1u);
 
   end_saver_by_input();
   velune.reset();
