@@ -43,14 +43,13 @@ TEST_F(SwayRotationTest, PagesChangeThroughABlendOfTheTwoAndAMoveDuringAChangeEn
   ASSERT_TRUE(wait_for_layout_pixel(first.area.center_x(), first.area.center_y(), kRed)) << log();
 
   const std::vector<NamedColour> red_and_green{{"A", kRed}, {"B", kGreen}};
-  const auto looks =
-      sample_looks([&] { return middle_row(first); }, [&] { return output_image(first); },
-                   red_and_green, "wayland-rotation-change",
-                   [](const std::vector<std::string>& seen) {
-                     return seen.size() >= 5 ||
-                            std::find(seen.begin(), seen.end(), "bad") != seen.end();
-                   },
-                   kStartupTimeout);
+  const auto looks = sample_looks(
+      [&] { return middle_row(first); }, [&] { return output_image(first); }, red_and_green,
+      "wayland-rotation-change",
+      [](const std::vector<std::string>& seen) {
+        return seen.size() >= 5 || std::find(seen.begin(), seen.end(), "bad") != seen.end();
+      },
+      kStartupTimeout);
   EXPECT_EQ(describe_looks(looks), "A A/B B A/B A") << log();
   EXPECT_EQ(velune->standard_error(), "");
 
