@@ -27,18 +27,6 @@ constexpr int kCloseY = 366;
 
 class WebsiteDataDialogTest : public ConfigOnSessionTest {
  protected:
-  void sign_in_at(const User& someone, const std::string& login) {
-    run_as(someone, {"--open", login});
-    const auto signed_in = wait_for_window_titled(kSignedInTitle);
-    ASSERT_TRUE(signed_in) << "the login page never showed\n" << log();
-    x->request_close(signed_in->id);
-    EXPECT_EQ(velune->wait_for_exit(), exited_with(0)) << log();
-    velune.reset();
-  }
-  std::string by_name(const std::string& target) const {
-    std::string address = server.address(target);
-    return address.replace(address.find("127.0.0.1"), 9, "localhost");
-  }
   // Waits until the window shows something else than `before` there.
   bool wait_for_change(const Image& before, int x_in_window, int y_in_window) const {
     return wait_until([&] {

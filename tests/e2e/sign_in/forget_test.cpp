@@ -14,21 +14,6 @@ namespace {
 
 class ForgetTest : public SignInTest {
  protected:
-  // Signs the user in at the address's "/login", as sign_in does.
-  void sign_in_at(const User& someone, const std::string& login) {
-    run_as(someone, {"--open", login});
-    const auto window = wait_for_window_titled(kSignedInTitle);
-    ASSERT_TRUE(window) << "the login page never showed\n" << log();
-    x->request_close(window->id);
-    EXPECT_EQ(velune->wait_for_exit(), exited_with(0)) << log();
-    velune.reset();
-  }
-
-  std::string localhost_address(const std::string& target) const {
-    std::string address = server.address(target);
-    return address.replace(address.find("127.0.0.1"), 9, "localhost");
-  }
-
   static std::filesystem::path shared_cookies(const User& someone) {
     return someone.data() / "velune" / "cookies.sqlite";
   }
@@ -66,11 +51,11 @@ TEST_F(ForgetTest, ASiteGoesWithItsPicturesAnotherStaysWithOrWithoutADisplay) {
   serve_test_site();
   const User me = user("me");
   sign_in_at(me, server.address("/login"));
-  sign_in_at(me, localhost_address("/login"));
+  sign_in_at(me, by_name("/login"));
   ASSERT_EQ(testing_support::cookie_count(shared_cookies(me), "127.0.0.1"), 1u);
   ASSERT_EQ(testing_support::cookie_count(shared_cookies(me), "localhost"), 1u);
   const std::string numbered = server.address("/");
-  const std::string named = localhost_address("/");
+  const std::string named = by_name("/");
   {
     std::filesystem::create_directories(me.config() / "velune");
     std::ofstream(me.config() / "velune" / "config.json")
