@@ -8,7 +8,8 @@
 //   velune -window-id <id>   draw into that window (xscreensaver's preview)
 //   velune --open <address>
 //                      the page in an ordinary window, to sign in once to
-//                      what the screen saver shows (same website data)
+//                      what the screen saver shows (same website data);
+//                      "--open -" reads the address from standard input
 //   velune --show-unsaved
 //                      as /s, of the choice on standard input (the
 //                      configuration window's Preview)
@@ -37,6 +38,7 @@
 #include "admin_commands/policy_report.h"
 #include "command_line/command_line.h"
 #include "config_window/config_window.h"
+#include "forget_mode/forget_mode.h"
 #include "host/process_exit.h"
 #include "host/web_view_handle.h"
 #include "hosts/saver_host_check.h"
@@ -65,6 +67,7 @@ struct HandOver {
   void operator()(const velune::SaverHostMode&) const {}
   void operator()(const velune::PicturesMode&) const {}
   void operator()(const velune::StatusMode&) const {}
+  void operator()(const velune::ForgetWebsiteDataMode&) const {}
   void operator()(const velune::UsageError&) const {}
 };
 
@@ -87,15 +90,32 @@ struct UseOf {
   }
 };
 
+// "--open -": the address from the standard input, read before any window.
+velune::Mode with_address_from_input(velune::Mode mode) {
+  auto* open = std::get_if<velune::OpenMode>(&mode);
+  if (open == nullptr || open->address != velune::kAddressFromInput) return mode;
+  // Far more than any address, and a bound for an input that never ends.
+  constexpr std::size_t kMostInput = std::size_t{16} << 20;
+  std::string text;
+  char chunk[4096];
+  while (text.size() <= kMostInput && std::cin.read(chunk, sizeof chunk).gcount() > 0) {
+    text.append(chunk, static_cast<std::size_t>(std::cin.gcount()));
+  }
+  if (text.size() > kMostInput) return velune::UsageError{"the address of --open - is too long"};
+  auto address = velune::open_address_from_input(text);
+  if (auto* usage = std::get_if<velune::UsageError>(&address)) return std::move(*usage);
+  return velune::OpenMode{std::get<std::string>(std::move(address))};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::vector<std::string> arguments(argv, argv + argc);
   // The X11 hosts name the window to draw into here (see choose_mode).
   const char* host_window = std::getenv("XSCREENSAVER_WINDOW");
-  const velune::Mode mode = velune::choose_mode(
+  const velune::Mode mode = with_address_from_input(velune::choose_mode(
       arguments,
-      host_window != nullptr ? std::optional<std::string_view>(host_window) : std::nullopt);
+      host_window != nullptr ? std::optional<std::string_view>(host_window) : std::nullopt));
   if (const auto* usage = std::get_if<velune::UsageError>(&mode)) {
     std::cerr << "velune: " << usage->message << '\n';
     return velune::kUsageExitStatus;
@@ -118,6 +138,20 @@ int main(int argc, char** argv) {
   }
 
   if (std::holds_alternative<velune::StatusMode>(mode)) return velune::run_status_mode();
+  if (const auto* forget = std::get_if<velune::ForgetWebsiteDataMode>(&mode)) {
+    // The engine removes data only with a display; without one the
+    // cookies (the sign-ins) are forgotten all the same.
+    if (velune::platform::choose_display_backend(velune::platform::WindowUse::ordinary) ==
+        velune::platform::BackendChoice::chosen) {
+      velune::platform::open_display(velune::kDisplayLostExitStatus);
+    }
+    try {
+      return velune::run_forget_mode(forget->site);
+    } catch (const velune::WebViewError& error) {
+      velune::print_failure(error);
+      return velune::kFatalExitStatus;
+    }
+  }
 
   switch (velune::platform::choose_display_backend(std::visit(UseOf{}, mode))) {
     case velune::platform::BackendChoice::chosen:

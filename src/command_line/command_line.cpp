@@ -3,6 +3,7 @@
 #include <limits>
 #include <string>
 
+#include "settings/website_sites.h"
 #include "text/escape.h"
 #include "text/utf8.h"
 
@@ -23,7 +24,6 @@ bool is_switch(std::string_view argument, std::string_view lower_switch) {
   return true;
 }
 
-constexpr std::string_view kOpenOption = "--open";
 constexpr std::string_view kIdentifyOption = "--identify";
 constexpr std::string_view kStatusOption = "--status";
 
@@ -59,13 +59,13 @@ Mode check_policy_mode(const std::vector<std::string>& arguments) {
 }
 
 constexpr std::string_view kSaverHostOption = "--saver-host";
-constexpr std::string_view kPicturesOption = "--take-pictures";
+constexpr std::string_view kForgetOption = "--forget-website-data";
 
 // The addresses come on the standard input: on a command line every user
 // of the machine could read them.
 Mode pictures_mode(const std::vector<std::string>& arguments) {
   if (arguments.size() == 2) return PicturesMode{false};
-  if (arguments.size() == 3 && arguments[2] == "--again") return PicturesMode{true};
+  if (arguments.size() == 3 && arguments[2] == kPicturesAgainOption) return PicturesMode{true};
   return UsageError{
       "--take-pictures takes only --again; the addresses come on the standard input, one a "
       "line"};
@@ -95,6 +95,15 @@ std::string shown(std::string_view text) {
   }
   if (text.size() > kMaxShown) result += "...";
   return result + "\"";
+}
+
+// "--forget-website-data [SITE]": at most one site, named as a host is.
+Mode forget_mode(const std::vector<std::string>& arguments) {
+  if (arguments.size() == 2) return ForgetWebsiteDataMode{};
+  if (arguments.size() > 3) return UsageError{"--forget-website-data takes at most one site"};
+  if (auto site = site_name(arguments[2])) return ForgetWebsiteDataMode{std::move(site)};
+  return UsageError{"--forget-website-data: " + shown(arguments[2]) +
+                    " is not a site's name (such as example.org)"};
 }
 
 Mode window_id_mode(std::string_view text, std::string_view where) {
@@ -130,6 +139,19 @@ Mode host_mode(const std::vector<std::string>& arguments,
 
 }  // namespace
 
+std::variant<std::string, UsageError> open_address_from_input(std::string_view text) {
+  if (text.ends_with('\n')) text.remove_suffix(1);
+  if (text.ends_with('\r')) text.remove_suffix(1);
+  if (text.empty()) return UsageError{"--open - found no address on its standard input"};
+  if (text.find_first_of("\r\n") != std::string_view::npos) {
+    return UsageError{"--open - takes one address, on one line of its standard input"};
+  }
+  if (text.find('\0') != std::string_view::npos || !is_valid_utf8(text)) {
+    return UsageError{"the address on the standard input of --open - is not valid UTF-8 text"};
+  }
+  return std::string(text);
+}
+
 Mode choose_mode(const std::vector<std::string>& arguments,
                  std::optional<std::string_view> host_window) {
   if (arguments.size() < 2) return ConfigureMode{};
@@ -145,6 +167,7 @@ Mode choose_mode(const std::vector<std::string>& arguments,
   if (arguments[1] == kPicturesOption) return pictures_mode(arguments);
   if (arguments[1] == kIdentifyOption) return admin_mode(arguments, IdentifyMode{});
   if (arguments[1] == kStatusOption) return admin_mode(arguments, StatusMode{});
+  if (arguments[1] == kForgetOption) return forget_mode(arguments);
   return host_mode(arguments, host_window);
 }
 

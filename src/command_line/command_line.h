@@ -38,10 +38,15 @@ struct PreviewMode {
   bool operator==(const PreviewMode&) const = default;
 };
 // "--open <address>": the address exactly as given, valid UTF-8, not empty.
+// "--open -" takes it from the standard input instead (see
+// open_address_from_input), where no other user of the machine can read it
+// as they can read a command line: how the configuration window starts it.
 struct OpenMode {
   std::string address;
   bool operator==(const OpenMode&) const = default;
 };
+inline constexpr std::string_view kOpenOption = "--open";
+inline constexpr std::string_view kAddressFromInput = "-";
 // "--show-unsaved": the show mode, of the choice (selected address and
 // rotation) that the configuration window writes to standard input rather
 // than of the stored files. Only the program itself starts it so.
@@ -72,6 +77,8 @@ struct PicturesMode {
   bool again = false;
   bool operator==(const PicturesMode&) const = default;
 };
+inline constexpr std::string_view kPicturesOption = "--take-pictures";
+inline constexpr std::string_view kPicturesAgainOption = "--again";
 // "--identify": every monitor shows the host name and its connector name.
 struct IdentifyMode {
   bool operator==(const IdentifyMode&) const = default;
@@ -80,6 +87,12 @@ struct IdentifyMode {
 // on the standard output; no display.
 struct StatusMode {
   bool operator==(const StatusMode&) const = default;
+};
+// "--forget-website-data [SITE]": forgets what the site keeps for the
+// screen saver (every site's without one); no display.
+struct ForgetWebsiteDataMode {
+  std::optional<std::string> site;  // in lower case
+  bool operator==(const ForgetWebsiteDataMode&) const = default;
 };
 // A form the program cannot run as written ("--open" without its one
 // address, a host's form whose window id is missing or no number): main
@@ -94,7 +107,12 @@ inline constexpr int kUsageExitStatus = 2;  // as command-line tools end on a us
 
 using Mode = std::variant<ConfigureMode, ShowMode, PreviewMode, OpenMode, ShowUnsavedMode,
                           CheckPolicyMode, PolicyReportMode, SaverHostMode, PicturesMode,
-                          IdentifyMode, StatusMode, UsageError>;
+                          IdentifyMode, StatusMode, ForgetWebsiteDataMode, UsageError>;
+
+// The address of "--open -" from the text of its standard input: the one
+// line it holds (a final line end is no part of it), valid UTF-8, neither
+// empty nor holding U+0000. A UsageError otherwise.
+std::variant<std::string, UsageError> open_address_from_input(std::string_view text);
 
 // Element 0 is the program, element 1 the switch, element 2 the handle (or
 // the address of "--open", which must be the last element). host_window is

@@ -10,22 +10,33 @@
 #include "assets/assets.h"
 #include "config_window/file_chooser.h"
 #include "config_window/full_screen_preview.h"
+#include "config_window/list_files.h"
 #include "config_window/page_requests.h"
+#include "config_window/picture_taking.h"
 #include "config_window/preview_pane.h"
 #include "config_window/preview_rules.h"
 #include "config_window/remote_list_view.h"
+#include "config_window/sign_in_runs.h"
+#include "config_window/website_data_replies.h"
 #include "host/process_exit.h"
 #include "host/web_view_handle.h"
 #include "host/website_data.h"
+#include "host/website_data_forgetting.h"
+#include "hosts/host_report_text.h"
+#include "hosts/saver_host_check.h"
 #include "remote_list/remote_list.h"
 #include "screen_saver/memory_ceiling.h"
 #include "settings/builtin_catalogue.h"
 #include "settings/effective_settings.h"
+#include "settings/json_cursor.h"
 #include "settings/managed_view.h"
 #include "settings/own_settings_save.h"
+#include "settings/page_health_file.h"
+#include "settings/page_health_json.h"
 #include "settings/remote_state.h"
 #include "settings/rotation_json.h"
 #include "settings/stored_config_json.h"
+#include "settings/website_sites.h"
 #include "text/data_address.h"
 #include "text/escape.h"
 #include "text/utf8.h"
@@ -51,6 +62,9 @@ struct ConfigWindow {
   bool seen = true;  // somebody can see the window
   std::unique_ptr<PreviewPane> pane;
   std::shared_ptr<OwnProgramRun> full_screen;
+  SignInRuns sign_ins;
+  std::unique_ptr<PictureTaking> pictures;
+  platform::Subscription forget_after_pictures;
 };
 
 // What the page needs to know of the desktop: the home folder (for reading
@@ -82,6 +96,8 @@ void send_configuration(const ConfigWindow& window) {
         remote_list_page_text(*settings.remote_rotation, machine_host_name(), state));
   }
   call_page_function(window.view, "loadDesktop", desktop_text(window));
+  // How each page fared when a run last showed it: the list marks failures.
+  call_page_function(window.view, "loadPageHealth", page_health_page_text(load_page_health()));
 }
 
 // The pane, made when the page first asks for it (after its list is drawn).
@@ -98,6 +114,67 @@ PreviewPane& pane_of(ConfigWindow& window) {
   });
   set_pane_seen(*window.pane, window.seen);
   return *window.pane;
+}
+
+// The pictures, taken once the page first asks (after its list is drawn).
+PictureTaking& pictures_of(ConfigWindow& window) {
+  if (window.pictures) return *window.pictures;
+  window.pictures = start_picture_taking([&window](std::string_view uri, std::string_view picture) {
+    call_page_function(
+        window.view, "loadPicture",
+        "{\"uri\":" + json_string(uri) + ",\"picture\":" + json_string(picture) + "}");
+  });
+  return *window.pictures;
+}
+
+// Once a sign-in window closes, the pane shows its pages signed in, and the
+// page's picture is taken again, signed in too.
+void after_sign_in(ConfigWindow& window, std::string_view uri) {
+  if (window.pane) {
+    keep_website_data();  // the views made from now on see the new sign-in
+    reload_pane(*window.pane);
+  }
+  want_pictures(pictures_of(window), {std::string(uri)}, true);
+}
+
+// The saver's website data as it stands: the pane's store, or the saver's
+// own when there is no pane yet.
+void choose_saver_store(const ConfigWindow& window) {
+  if (!window.pane) keep_website_data();
+}
+
+// "" forgets every site's data. Once forgotten, the pane shows its pages
+// without it.
+void forget_for_page(ConfigWindow& window, const BindingCall& call) {
+  const auto texts = read_text_array(call.request);
+  if (!texts || texts->size() != 1) {
+    reply(window.view, call.id, forgetting_page_text({"the request names no site", {}}));
+    return;
+  }
+  std::optional<std::string> site;
+  if (!texts->front().empty()) {
+    site = site_name(texts->front());
+    if (!site) {
+      reply(window.view, call.id, forgetting_page_text({"no such site", {}}));
+      return;
+    }
+  }
+  // The window's own taking of pictures loads pages with the data: the
+  // forgetting waits for it (a taking is stopped past its bound).
+  if (window.pictures && taking_under_way(*window.pictures)) {
+    window.forget_after_pictures =
+        platform::call_after(std::chrono::milliseconds{250}, [&window, call] {
+          // The engine keeps this action until it returns.
+          run_as_handler([&window, &call] { forget_for_page(window, call); });
+        });
+    return;
+  }
+  choose_saver_store(window);
+  forget_website_data(site, listed_page_addresses(),
+                      [&window, id = call.id](Forgetting forgetting) {
+                        if (!forgetting.problem && window.pane) reload_pane(*window.pane);
+                        reply(window.view, id, forgetting_page_text(forgetting));
+                      });
 }
 
 // The unsaved choice full screen; the page's call is answered once input has
@@ -141,7 +218,8 @@ void bind_page_functions(ConfigWindow& window) {
   bind_function(view, "choose", [&view](const BindingCall& call) {
     // A file name may hold quotes or control characters: escape it whole,
     // since the answer is handed to the page's script.
-    reply(view, call.id, json_string(choose_html_file(native_window(view))));
+    reply(view, call.id,
+          json_string(choose_file(native_window(view), platform::FileChoice::html_page)));
   });
   bind_notice(view, "quit", [&window](const BindingCall&) { quit_window(window); });
   bind_function(view, "save", [&view](const BindingCall& call) {
@@ -153,6 +231,40 @@ void bind_page_functions(ConfigWindow& window) {
         answer_save_rotation(call.request, std::cout, save_own_rotation);
     reply(view, call.id, json_string(answer));
   });
+  bind_function(view, "hostStatus", [&view](const BindingCall& call) {
+    reply(view, call.id, hosts::host_report_page_text(hosts::check_this_session()));
+  });
+  bind_notice(view, "copyText", [](const BindingCall& call) {
+    const auto texts = read_text_array(call.request);
+    if (texts && !texts->empty()) platform::put_on_clipboard(texts->front());
+  });
+  bind_notice(view, "takePictures", [&window](const BindingCall& call) {
+    if (const auto uris = requested_addresses(call.request)) {
+      want_pictures(pictures_of(window), *uris, false);
+    }
+  });
+  bind_notice(view, "refreshPicture", [&window](const BindingCall& call) {
+    if (const auto uris = requested_addresses(call.request)) {
+      want_pictures(pictures_of(window), *uris, true);
+    }
+  });
+  bind_notice(view, "signIn", [&window](const BindingCall& call) {
+    if (const auto uri = requested_web_address(call.request)) start_sign_in(window.sign_ins, *uri);
+  });
+  bind_function(view, "exportList", [&view](const BindingCall& call) {
+    reply(view, call.id, export_list(native_window(view), call.request));
+  });
+  bind_function(view, "importList", [&view](const BindingCall& call) {
+    reply(view, call.id, import_list(native_window(view)));
+  });
+  bind_function(view, "websiteData", [&window](const BindingCall& call) {
+    choose_saver_store(window);
+    list_website_data([&window, id = call.id](const WebsiteDataListing& listing) {
+      reply(window.view, id, website_data_page_text(listing));
+    });
+  });
+  bind_function(view, "forgetWebsiteData",
+                [&window](const BindingCall& call) { forget_for_page(window, call); });
   bind_notice(view, "placePreview", [&window](const BindingCall& call) {
     if (const auto area = requested_pane_area(call.request)) {
       place_preview_pane(pane_of(window), *area);
@@ -187,6 +299,7 @@ void run_config_window() {
   // the preview's views, made later, use them as the saver does.
   keep_website_data_in_memory();
   ConfigWindow window;
+  window.sign_ins.closed = [&window](std::string_view uri) { after_sign_in(window, uri); };
   window.view = create_web_view();
   host_views(window.view);
   window.monitor = platform::primary_monitor();

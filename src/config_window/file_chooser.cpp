@@ -23,15 +23,31 @@ bool fltk_display_open() {
   return true;
 }
 
-std::string run_fltk_chooser() {
-  Fl_Native_File_Chooser chooser(Fl_Native_File_Chooser::BROWSE_FILE);
-  chooser.filter("*.{htm,html}");
+std::string run_fltk_chooser(platform::FileChoice choice) {
+  const bool saving = choice == platform::FileChoice::list_to_export;
+  Fl_Native_File_Chooser chooser(saving ? Fl_Native_File_Chooser::BROWSE_SAVE_FILE
+                                        : Fl_Native_File_Chooser::BROWSE_FILE);
+  switch (choice) {
+    case platform::FileChoice::html_page:
+      chooser.filter("*.{htm,html}");
+      break;
+    case platform::FileChoice::list_to_import:
+      chooser.title("Import List");
+      chooser.filter("Lists\t*.{json,txt}\nAll files\t*");
+      break;
+    case platform::FileChoice::list_to_export:
+      chooser.title("Export List");
+      chooser.filter("Lists\t*.json");
+      chooser.preset_file(platform::kExportedListName);
+      chooser.options(Fl_Native_File_Chooser::SAVEAS_CONFIRM);
+      break;
+  }
   chooser.show();
   if (chooser.count() < 1 || chooser.filename(0) == nullptr) return {};
   return utf8_lossy(chooser.filename(0));
 }
 
-std::string choose_with_fltk() {
+std::string choose_with_fltk(platform::FileChoice choice) {
   if (!fltk_display_open()) {
     std::cerr << "velune: no file dialog: no X display to show it on\n";
     return {};
@@ -40,7 +56,7 @@ std::string choose_with_fltk() {
   // process; its own dialog serves instead.
   Fl::option(Fl::OPTION_FNFC_USES_GTK, false);
 
-  std::string chosen = run_fltk_chooser();
+  std::string chosen = run_fltk_chooser(choice);
   // FLTK runs no loop of its own after the dialog: without this the requests
   // that take its window off the screen stay in FLTK's buffer, and a dead
   // dialog stays on screen until the next one opens.
@@ -50,9 +66,9 @@ std::string choose_with_fltk() {
 
 }  // namespace
 
-std::string choose_html_file(platform::NativeWindow over) {
-  if (auto chosen = platform::choose_html_file_natively(over)) return utf8_lossy(*chosen);
-  return choose_with_fltk();
+std::string choose_file(platform::NativeWindow over, platform::FileChoice choice) {
+  if (auto chosen = platform::choose_file_natively(over, choice)) return utf8_lossy(*chosen);
+  return choose_with_fltk(choice);
 }
 
 }  // namespace velune

@@ -1,5 +1,7 @@
 #include "config_window/page_requests.h"
 
+#include <cctype>
+
 #include "settings/json_cursor.h"
 #include "settings/log_text.h"
 #include "settings/rotation_json.h"
@@ -12,6 +14,26 @@ std::optional<std::string> requested_title(std::string_view request) {
   if (!texts || texts->empty()) return std::nullopt;
   if (texts->front().find('\0') != std::string::npos) return std::nullopt;
   return std::move(texts->front());
+}
+
+std::optional<std::vector<std::string>> requested_addresses(std::string_view request) {
+  return read_text_array(request);
+}
+
+std::optional<std::string> requested_web_address(std::string_view request) {
+  auto texts = read_text_array(request);
+  if (!texts || texts->empty()) return std::nullopt;
+  std::string& uri = texts->front();
+  if (uri.find_first_of(std::string_view("\0\r\n", 3)) != std::string::npos) return std::nullopt;
+  const auto starts_with_scheme = [&uri](std::string_view scheme) {
+    if (uri.size() <= scheme.size()) return false;
+    for (std::size_t at = 0; at < scheme.size(); ++at) {
+      if (std::tolower(static_cast<unsigned char>(uri[at])) != scheme[at]) return false;
+    }
+    return true;
+  };
+  if (!starts_with_scheme("http://") && !starts_with_scheme("https://")) return std::nullopt;
+  return std::move(uri);
 }
 
 namespace {

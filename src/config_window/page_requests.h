@@ -6,6 +6,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "settings/rotation.h"
 #include "settings/stored_config.h"
@@ -18,6 +19,13 @@ std::optional<std::string> requested_title(std::string_view request);
 
 inline constexpr std::string_view kSaveSucceeded = "success";
 inline constexpr std::string_view kSaveFailed = "failed";
+
+// takePictures(uri...), refreshPicture(uri): the addresses, each a text.
+std::optional<std::vector<std::string>> requested_addresses(std::string_view request);
+
+// signIn(uri): a web address (http: or https:, in any case of letters) on
+// one line; nothing for any other request.
+std::optional<std::string> requested_web_address(std::string_view request);
 
 using SaveFunction = std::function<bool(const StoredConfig&)>;
 

@@ -254,6 +254,15 @@ void play_in_pane(PreviewPane& pane, const Rotation& rotation) {
   open_current(pane, pane.play->addresses[first], pane.play->rotation.pages[first].zoom);
 }
 
+void reload_pane(PreviewPane& pane) {
+  if (pane.play) {
+    play_in_pane(pane, pane.play->rotation);
+  } else if (pane.showing) {
+    pane.notice("");
+    open_current(pane, address_of(pane.showing->uri), pane.showing->zoom);
+  }
+}
+
 void set_pane_seen(PreviewPane& pane, bool seen) {
   pane.seen = seen;
   for (PaneView* page : {pane.current.get(), pane.incoming.get()}) {

@@ -88,6 +88,10 @@ void show_in_pane(PreviewPane& pane, const PanePage& page);
 // Plays the rotation in the pane (see played_in_pane), from its first page.
 void play_in_pane(PreviewPane& pane, const Rotation& rotation);
 
+// Loads what the pane shows afresh, in views made now, which see the
+// website data as it is now (a sign-in made meanwhile in another window).
+void reload_pane(PreviewPane& pane);
+
 // Whether anybody can see the window (covered, minimised, screens off), and
 // whether a full-screen preview covers it: either way the pane draws nothing.
 void set_pane_seen(PreviewPane& pane, bool seen);

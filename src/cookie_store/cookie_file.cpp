@@ -132,4 +132,30 @@ void write_changes(CookieDatabase& file, const CookieChanges& changes) {
   transaction.commit();
 }
 
+std::map<std::string, std::uint64_t> cookie_bytes_by_host(CookieDatabase& file) {
+  std::map<std::string, std::uint64_t> bytes;
+  if (!shape_of(file).exists) return bytes;
+  CookieStatement sums = file.prepare(
+      "SELECT host, sum(length(CAST(name AS BLOB)) + length(CAST(value AS BLOB))) "
+      "FROM moz_cookies GROUP BY host");
+  while (sums.step()) bytes[sums.text(0)] = static_cast<std::uint64_t>(sums.number(1));
+  return bytes;
+}
+
+void forget_cookies(CookieDatabase& file, const std::optional<std::string>& site) {
+  if (!shape_of(file).exists) return;
+  CookieWriteTransaction transaction(file);
+  if (!site) {
+    file.run("DELETE FROM moz_cookies");
+  } else {
+    // Compared as text, never as a pattern: a site's name holds no wildcard.
+    CookieStatement remove = file.prepare(
+        "DELETE FROM moz_cookies WHERE host = ?1 OR "
+        "substr(host, -length(?1) - 1) = '.' || ?1");
+    remove.bind(1, *site);
+    remove.run();
+  }
+  transaction.commit();
+}
+
 }  // namespace velune

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -37,5 +39,17 @@ void prepare_for_carries(CookieDatabase& file);
 // written to, and the file's oldest beyond its total, a few thousand at a
 // time. Throws (CookieStoreOutOfTime: nothing was changed).
 void write_changes(CookieDatabase& file, const CookieChanges& changes);
+
+// The bytes of name and value that the file's cookies keep, for each host
+// as the file names it (".example.org" for a cookie of its subdomains too).
+// Throws.
+std::map<std::string, std::uint64_t> cookie_bytes_by_host(CookieDatabase& file);
+
+// Removes the site's cookies (those of the host and of every host under
+// it, "example.org" taking "www.example.org" and ".example.org"), or every
+// cookie when the site is nothing, in one transaction. A file without the
+// engine's table holds none. Throws (CookieStoreOutOfTime: nothing was
+// changed).
+void forget_cookies(CookieDatabase& file, const std::optional<std::string>& site);
 
 }  // namespace velune

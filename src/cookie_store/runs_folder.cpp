@@ -72,6 +72,21 @@ void RunsFolder::remove_abandoned_copies() const {
   }
 }
 
+std::vector<std::string> RunsFolder::live_runs() const {
+  std::vector<std::string> live;
+  for (const std::string& name : names_in(folder_)) {
+    if (!name.ends_with(kLockEnding)) continue;
+    const int lock = ::openat(folder_, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (lock < 0) continue;
+    // Taken and let go at once: only a live run's hold stops it.
+    if (::flock(lock, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+      live.push_back(name.substr(0, name.size() - std::strlen(kLockEnding)));
+    }
+    ::close(lock);
+  }
+  return live;
+}
+
 int RunsFolder::hold_lock(const std::string& run) const {
   const std::string name = run + kLockEnding;
   const std::string making = name + ".new";

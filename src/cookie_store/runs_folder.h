@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace velune {
 
@@ -28,6 +29,10 @@ class RunsFolder {
   // run holds, with its "<run>.sqlite" and the files of SQLite's log
   // beside it.
   void remove_abandoned_copies() const;
+
+  // The runs that live now (whose locks are held), by name; a run's name
+  // begins with its process's number and "-".
+  std::vector<std::string> live_runs() const;
 
   // Makes "<run>.lock" and holds it until the returned descriptor is
   // closed; the file shows under its name only once it is held, so no

@@ -8,7 +8,9 @@ namespace velune {
 
 // Makes the web views created from now on share that store, so every window
 // of a run and every run see the same sign-in. A mode calls it before it
-// creates its views. When the folders cannot be had or made private, says
+// creates its views; called again, the views created after it see the
+// cookies other runs have kept since (those made before see the others'
+// cookies as they were when they were made). When the folders cannot be had or made private, says
 // why on the error stream and keeps the data in memory for this run only.
 // Throws WebViewError when the web-view layer refuses the folders.
 void keep_website_data();

@@ -8,6 +8,8 @@
 #include <set>
 
 #include "settings/builtin_catalogue.h"
+#include "settings/json_cursor.h"
+#include "settings/json_record.h"
 #include "settings/private_folder.h"
 #include "settings/settings_folder.h"
 #include "text/escape.h"
@@ -54,6 +56,25 @@ std::optional<std::filesystem::path> pictures_folder() {
   return folder;
 }
 
+std::vector<std::string> remove_pictures(const std::filesystem::path& folder,
+                                         const std::vector<std::string>& addresses, bool every) {
+  std::vector<std::string> removed;
+  std::error_code error;
+  for (const std::string& address : addresses) {
+    if (std::filesystem::remove(folder / picture_file_name(address), error)) {
+      removed.push_back(address);
+    }
+  }
+  if (!every) return removed;
+  std::vector<std::filesystem::path> pictures;
+  for (auto entry = std::filesystem::directory_iterator(folder, error);
+       !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
+    if (entry->path().extension() == ".png") pictures.push_back(entry->path());
+  }
+  for (const auto& picture : pictures) std::filesystem::remove(picture, error);
+  return removed;
+}
+
 bool picture_is_fresh(std::filesystem::file_time_type written,
                       std::filesystem::file_time_type now) {
   // A minute's grace for clocks of file systems that run a little ahead.
@@ -89,6 +110,35 @@ std::string picture_failed_line(std::string_view address, std::string_view reaso
   out += ",\"picture\":\"failed\",\"reason\":";
   append_json_string(out, reason);
   return out + "}";
+}
+
+std::optional<PictureReport> read_picture_line(std::string_view line) {
+  PictureReport report;
+  std::string outcome;
+  std::string file;
+  JsonCursor cursor{line};
+  cursor.skip_whitespace();
+  const bool read = read_record(
+      cursor,
+      {{"uri", [&](JsonCursor& at) { return read_string_into(at, report.uri); }},
+       {"picture", [&](JsonCursor& at) { return read_string_into(at, outcome); }},
+       {"file", [&](JsonCursor& at) { return read_string_into(at, file); }, false},
+       {"reason", [&](JsonCursor& at) { return read_string_into(at, report.reason); }, false}});
+  cursor.skip_whitespace();
+  if (!read || !cursor.at_end()) return std::nullopt;
+  if (outcome == "taken" || outcome == "fresh") {
+    report.pictured = true;
+  } else if (outcome != "failed") {
+    return std::nullopt;
+  }
+  return report;
+}
+
+std::string picture_address(std::string_view png) {
+  gchar* encoded = g_base64_encode(reinterpret_cast<const guchar*>(png.data()), png.size());
+  std::string address = std::string("data:image/png;base64,") + encoded;
+  g_free(encoded);
+  return address;
 }
 
 }  // namespace velune

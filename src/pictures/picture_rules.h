@@ -48,6 +48,11 @@ std::string picture_file_name(std::string_view address);
 // had or made (said on the error stream).
 std::optional<std::filesystem::path> pictures_folder();
 
+// Removes the pictures of these addresses from the folder (every picture
+// in it too when `every`); the addresses whose picture was there.
+std::vector<std::string> remove_pictures(const std::filesystem::path& folder,
+                                         const std::vector<std::string>& addresses, bool every);
+
 // Whether a picture written then is fresh now: younger than
 // kPictureFreshFor, and not from the future (a clock set back).
 bool picture_is_fresh(std::filesystem::file_time_type written, std::filesystem::file_time_type now);
@@ -63,5 +68,19 @@ std::vector<std::string> addresses_to_picture(std::string_view text);
 std::string picture_taken_line(std::string_view address, const std::filesystem::path& file,
                                bool fresh);
 std::string picture_failed_line(std::string_view address, std::string_view reason);
+
+// Such a line read back by the window, by the stored files' strict reader:
+// the address and how it went. Nothing for any other text.
+struct PictureReport {
+  std::string uri;
+  bool pictured = false;  // "taken" or "fresh": its file is there
+  std::string reason;     // "failed": why
+  bool operator==(const PictureReport&) const = default;
+};
+std::optional<PictureReport> read_picture_line(std::string_view line);
+
+// A picture file's bytes as an address a page can show:
+// "data:image/png;base64," and the bytes in base64.
+std::string picture_address(std::string_view png);
 
 }  // namespace velune

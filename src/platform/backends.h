@@ -29,7 +29,7 @@ namespace velune::platform {
   void give_keyboard_to(void* browser_controller);                                           \
   void watch_visibility(NativeWindow window, std::function<void(bool seen)> changed);        \
   Rendering rendering();                                                                     \
-  std::optional<std::string> choose_html_file_natively(NativeWindow parent);                 \
+  std::optional<std::string> choose_file_natively(NativeWindow parent, FileChoice choice);   \
   /* Makes GDK open this display system's display. */                                        \
   void use_display();                                                                        \
   /* Connects for the run (see window_services.h). */                                        \

@@ -157,8 +157,8 @@ void watch_visibility(NativeWindow window, std::function<void(bool seen)> change
   VELUNE_ON_BACKEND(watch_visibility(window, std::move(changed)));
 }
 
-std::optional<std::string> choose_html_file_natively(NativeWindow parent) {
-  return VELUNE_ON_BACKEND(choose_html_file_natively(parent));
+std::optional<std::string> choose_file_natively(NativeWindow parent, FileChoice choice) {
+  return VELUNE_ON_BACKEND(choose_file_natively(parent, choice));
 }
 
 Rendering rendering() {

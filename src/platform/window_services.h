@@ -17,6 +17,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -223,12 +224,27 @@ void give_keyboard_to(void* browser_controller);
 // A null window does nothing.
 void watch_visibility(NativeWindow window, std::function<void(bool seen)> changed);
 
-// An HTML page of the user's, chosen in the display system's own file-open
-// dialog ("HTML files": *.html and *.htm), shown modally over the parent
-// window; the loop keeps running while it is open. The chosen file's path,
-// or "" when the user cancelled. Nothing when this display system offers no
-// dialog of its own: then the caller brings one (on X11 it always does).
-std::optional<std::string> choose_html_file_natively(NativeWindow parent);
+// What a file dialog is for.
+enum class FileChoice {
+  html_page,       // open an HTML page of the user's ("HTML files": *.html, *.htm)
+  list_to_import,  // open a list of pages ("Lists": *.json, *.txt; or any file)
+  list_to_export,  // save a list of pages: a new file's name, suggested
+                   // kExportedListName; a file there is replaced only once
+                   // the user has said so
+};
+inline constexpr const char* kExportedListName = "velune-list.json";
+
+// A file chosen in the display system's own file dialog for the purpose,
+// shown modally over the parent window; the loop keeps running while it is
+// open. The chosen file's path, or "" when the user cancelled. Nothing when
+// this display system offers no dialog of its own: then the caller brings
+// one (on X11 it always does).
+std::optional<std::string> choose_file_natively(NativeWindow parent, FileChoice choice);
+
+// Puts the text on the desktop's clipboard, for the user to paste elsewhere
+// (it stays there for as long as this program runs, or a clipboard manager
+// keeps it).
+void put_on_clipboard(std::string_view text);
 
 // How the engine best draws pages on this display.
 enum class Rendering {

@@ -369,7 +369,7 @@ void watch_visibility(NativeWindow native, std::function<void(bool seen)> change
   report_visibility(window);
 }
 
-std::optional<std::string> choose_html_file_natively(NativeWindow) {
+std::optional<std::string> choose_file_natively(NativeWindow, FileChoice) {
   // GTK's dialog would differ from the one X11 users have always had here;
   // the caller's own serves.
   return std::nullopt;

@@ -1,30 +1,12 @@
 #include "screen_saver/page_outcome.h"
 
-#include <glib.h>
-
 #include <algorithm>
 #include <functional>
 
+#include "settings/website_sites.h"
+
 namespace velune {
 namespace {
-
-// The host of a web address, in lower case; nothing for other addresses.
-std::optional<std::string> web_host(std::string_view address) {
-  const std::string text(address);
-  GUri* uri = g_uri_parse(text.c_str(), G_URI_FLAGS_NONE, nullptr);
-  if (uri == nullptr) return std::nullopt;
-  std::optional<std::string> host;
-  const char* scheme = g_uri_get_scheme(uri);
-  const char* name = g_uri_get_host(uri);
-  if (scheme != nullptr && name != nullptr && *name != '\0' &&
-      (g_ascii_strcasecmp(scheme, "http") == 0 || g_ascii_strcasecmp(scheme, "https") == 0)) {
-    gchar* lower = g_ascii_strdown(name, -1);
-    host = lower;
-    g_free(lower);
-  }
-  g_uri_unref(uri);
-  return host;
-}
 
 std::string_view without_www(std::string_view host) {
   return host.starts_with("www.") ? host.substr(4) : host;

@@ -26,8 +26,8 @@ std::string one_level_down(std::string_view text) {
   return out;
 }
 
-ImportRead refused(std::string reason) {
-  return ImportRead{std::nullopt, std::move(reason)};
+ImportRead refused(ImportRefusal refusal, std::string reason, std::size_t line = 0) {
+  return ImportRead{std::nullopt, std::move(reason), refusal, line};
 }
 
 ImportRead read_exported_json(std::string_view text) {
@@ -48,8 +48,10 @@ ImportRead read_exported_json(std::string_view text) {
         },
         false}});
   cursor.skip_whitespace();
-  if (rotation_refused) return refused("its rotation is not one Velune can read");
-  if (!read || !cursor.at_end()) return refused("it is not a list exported by Velune");
+  if (rotation_refused)
+    return refused(ImportRefusal::unreadable_rotation, "its rotation is not one Velune can read");
+  if (!read || !cursor.at_end())
+    return refused(ImportRefusal::not_a_list, "it is not a list exported by Velune");
   return ImportRead{std::move(list), {}};
 }
 
@@ -95,11 +97,12 @@ ImportRead read_address_lines(std::string_view text) {
     line = trimmed(line);
     if (line.empty() || line.starts_with('#')) continue;
     if (has_control_character(line) || !is_address(line)) {
-      return refused("line " + std::to_string(number) + " is not an address");
+      return refused(ImportRefusal::not_an_address,
+                     "line " + std::to_string(number) + " is not an address", number);
     }
     list.custom_sources.push_back(Source{std::string(line), std::string(line)});
   }
-  if (list.custom_sources.empty()) return refused("it holds no address");
+  if (list.custom_sources.empty()) return refused(ImportRefusal::no_address, "it holds no address");
   return ImportRead{std::move(list), {}};
 }
 
@@ -126,7 +129,7 @@ bool save_exported_list(const std::filesystem::path& path, const std::vector<Sou
 }
 
 ImportRead read_imported_list(std::string_view text) {
-  if (!is_valid_utf8(text)) return refused("it is not UTF-8 text");
+  if (!is_valid_utf8(text)) return refused(ImportRefusal::not_text, "it is not UTF-8 text");
   // Editors on other systems begin a text with a byte-order mark.
   if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
   JsonCursor start{text};
@@ -141,14 +144,41 @@ ImportRead read_imported_file(const std::filesystem::path& path) {
     case StoredFileStatus::read:
       return read_imported_list(read.contents);
     case StoredFileStatus::missing:
-      return refused("there is no such file");
+      return refused(ImportRefusal::no_file, "there is no such file");
     case StoredFileStatus::not_regular:
+      return refused(ImportRefusal::not_a_file, "it is " + read.reason);
     case StoredFileStatus::too_large:
       break;
     case StoredFileStatus::unreadable:
-      return refused("it cannot be read: " + read.reason);
+      return refused(ImportRefusal::unreadable, "it cannot be read: " + read.reason);
   }
-  return refused("it is " + read.reason);
+  return refused(ImportRefusal::too_large, "it is " + read.reason);
+}
+
+std::string_view refusal_name(ImportRefusal refusal) {
+  switch (refusal) {
+    case ImportRefusal::none:
+      return "none";
+    case ImportRefusal::not_text:
+      return "not_text";
+    case ImportRefusal::not_a_list:
+      return "not_a_list";
+    case ImportRefusal::unreadable_rotation:
+      return "unreadable_rotation";
+    case ImportRefusal::not_an_address:
+      return "not_an_address";
+    case ImportRefusal::no_address:
+      return "no_address";
+    case ImportRefusal::no_file:
+      return "no_file";
+    case ImportRefusal::not_a_file:
+      return "not_a_file";
+    case ImportRefusal::too_large:
+      return "too_large";
+    case ImportRefusal::unreadable:
+      break;
+  }
+  return "unreadable";
 }
 
 std::string imported_list_page_text(const ExportedList& list) {

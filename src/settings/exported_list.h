@@ -34,10 +34,29 @@ std::string exported_list_file_text(const std::vector<Source>& sources, const Ro
 bool save_exported_list(const std::filesystem::path& path, const std::vector<Source>& sources,
                         const Rotation& rotation);
 
+// Why a text or file was refused, for the window to say in its language.
+enum class ImportRefusal {
+  none,
+  not_text,             // not UTF-8
+  not_a_list,           // JSON, but no list exported by Velune
+  unreadable_rotation,  // such a list, with a rotation the reader refuses
+  not_an_address,       // a line (`line`) of a text that is no address
+  no_address,           // a text of no address at all
+  no_file,              // no such file
+  not_a_file,           // a folder, FIFO, socket or device
+  too_large,            // more than kStoredFileLimit
+  unreadable,           // no access, or the reading failed
+};
+
 struct ImportRead {
   std::optional<ExportedList> list;  // nothing: refused
   std::string reason;                // why it was refused, in a few words
+  ImportRefusal refusal = ImportRefusal::none;
+  std::size_t line = 0;  // not_an_address: its number, from 1
 };
+
+// The refusal's name in the page text ("not_an_address").
+std::string_view refusal_name(ImportRefusal refusal);
 
 // A text to import, whole or not at all. A text whose first character
 // (after a byte-order mark and white space) is "{" is read as an exported

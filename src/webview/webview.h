@@ -108,6 +108,50 @@ webview_error_t webview_set_page_memory_limit(unsigned megabytes);
  * ends normally does as it ends. The instances must load nothing after. */
 webview_error_t webview_finish_website_data(void);
 
+/* Extension: kinds of a site's website data (webview_site_data_t.kinds). */
+enum {
+  WEBVIEW_SITE_DATA_COOKIES = 1,
+  WEBVIEW_SITE_DATA_LOCAL_STORAGE = 2,
+  WEBVIEW_SITE_DATA_INDEXEDDB = 4,
+  WEBVIEW_SITE_DATA_CACHE = 8, /* the HTTP cache and the pages' own caches */
+  WEBVIEW_SITE_DATA_OTHER = 16
+};
+
+/* Extension: one site that keeps data in the chosen store: its name as the
+ * engine groups data (the registrable domain, or the host of an address
+ * given by number), the kinds it keeps, and the bytes the engine knows of
+ * (it counts only the HTTP cache's). */
+typedef struct {
+  const char* site;
+  unsigned long long bytes;
+  unsigned kinds;
+} webview_site_data_t;
+
+/* Extension: called on the loop's thread with the sites (count of them),
+ * or with error set (the engine's words) and no site. */
+typedef void (*webview_site_data_fn)(const webview_site_data_t* sites, unsigned long count,
+                                     const char* error, void* arg);
+
+/* Extension: lists the sites that keep data in the store chosen by the last
+ * webview_set_data_folders (which must have named folders, else
+ * WEBVIEW_ERROR_INVALID_STATE). Needs no display. */
+webview_error_t webview_list_website_data(webview_site_data_fn fn, void* arg);
+
+/* Extension: called on the loop's thread once forgetting is done (error
+ * NULL) or failed (the engine's words). */
+typedef void (*webview_forgotten_fn)(const char* error, void* arg);
+
+/* Extension: removes all that the site keeps in that store (site NULL: all
+ * that every site keeps), from the engine and its files, the instances'
+ * pages included; the cookie removals are carried into the shared cookie
+ * file as every change is. Needs a display (the engine reaches its web
+ * processes): without one, WEBVIEW_ERROR_MISSING_DEPENDENCY. */
+webview_error_t webview_forget_website_data(const char* site, webview_forgotten_fn fn, void* arg);
+
+/* Extension: runs one pass of the loop, waiting for an event when wait is
+ * non-zero: for a program with no window that waits for the calls above. */
+void webview_iterate(int wait);
+
 /* Creates an instance with its own top-level window. The window is created
  * but not shown: it appears only when the program shows it (for example
  * through the platform layer), so it can be styled or re-parented first.

@@ -28,6 +28,7 @@
 #include "webview/bridge_script.h"
 #include "webview/confined_page.h"
 #include "webview/snapshot.h"
+#include "webview/website_data_manager.h"
 #include "webview/webview.h"
 
 namespace {
@@ -53,6 +54,7 @@ struct GObjectUnref {
   void operator()(gpointer object) const { g_object_unref(object); }
 };
 using ContextRef = std::unique_ptr<WebKitWebContext, GObjectUnref>;
+using DataManagerRef = std::unique_ptr<WebKitWebsiteDataManager, GObjectUnref>;
 
 // The store of website data that instances created from now on get (see
 // webview_set_data_folders). The context is made by the first of them,
@@ -63,6 +65,9 @@ struct DataStoreChoice {
   std::string cache_folder;
   unsigned memory_limit_mib = 0;  // none
   ContextRef context;
+  // The store's manager alone, for a program without a display (a context
+  // needs one); made on first use.
+  DataManagerRef display_free_manager;
   // What carries the changes of the run's copies of the shared cookie file
   // into it, one per context that kept data (a context whose instances
   // live on keeps writing its copy).
@@ -487,6 +492,7 @@ webview_error_t webview_set_data_folders(const char* data_folder, const char* ca
   choice.data_folder = in_memory ? std::nullopt : std::optional<std::string>(data_folder);
   choice.cache_folder = in_memory ? std::string() : std::string(cache_folder);
   choice.context.reset();  // instances made already hold their own reference
+  choice.display_free_manager.reset();
   return WEBVIEW_ERROR_OK;
 }
 
@@ -502,6 +508,61 @@ webview_error_t webview_finish_website_data(void) {
     carrier->finish(velune::kLastCarryBound);
   }
   return WEBVIEW_ERROR_OK;
+}
+
+namespace {
+
+// The chosen store's manager, its context given its cookie file; null when
+// no store keeping data on disk was chosen.
+WebKitWebsiteDataManager* chosen_data_manager() {
+  DataStoreChoice& choice = data_store_choice();
+  if (!choice.chosen || !choice.data_folder) return nullptr;
+  if (!choice.context && gdk_display_get_default() == nullptr) {
+    if (!choice.display_free_manager) {
+      choice.display_free_manager.reset(webkit_website_data_manager_new(
+          "base-data-directory", choice.data_folder->c_str(), "base-cache-directory",
+          choice.cache_folder.c_str(), nullptr));
+      webkit_cookie_manager_set_persistent_storage(
+          webkit_website_data_manager_get_cookie_manager(choice.display_free_manager.get()),
+          cookie_file_for(*choice.data_folder).c_str(), WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+    }
+    return choice.display_free_manager.get();
+  }
+  WebKitWebContext* context = chosen_context();
+  give_cookie_file(context);
+  return webkit_web_context_get_website_data_manager(context);
+}
+
+}  // namespace
+
+webview_error_t webview_list_website_data(webview_site_data_fn fn, void* arg) {
+  if (fn == nullptr) return WEBVIEW_ERROR_INVALID_ARGUMENT;
+  WebKitWebsiteDataManager* manager = chosen_data_manager();
+  if (manager == nullptr) return WEBVIEW_ERROR_INVALID_STATE;
+  velune::webview::list_sites(manager, [fn, arg](std::vector<velune::webview::SiteData> sites,
+                                                 std::optional<std::string> error) {
+    std::vector<webview_site_data_t> listed;
+    for (const auto& site : sites) listed.push_back({site.site.c_str(), site.bytes, site.kinds});
+    fn(listed.data(), listed.size(), error ? error->c_str() : nullptr, arg);
+  });
+  return WEBVIEW_ERROR_OK;
+}
+
+webview_error_t webview_forget_website_data(const char* site, webview_forgotten_fn fn, void* arg) {
+  if (fn == nullptr || (site != nullptr && !is_text(site))) return WEBVIEW_ERROR_INVALID_ARGUMENT;
+  // The engine reaches its web processes as it removes data, which needs
+  // a display.
+  if (gdk_display_get_default() == nullptr) return WEBVIEW_ERROR_MISSING_DEPENDENCY;
+  WebKitWebsiteDataManager* manager = chosen_data_manager();
+  if (manager == nullptr) return WEBVIEW_ERROR_INVALID_STATE;
+  velune::webview::forget_sites(
+      manager, site != nullptr ? std::optional<std::string>(site) : std::nullopt,
+      [fn, arg](std::optional<std::string> error) { fn(error ? error->c_str() : nullptr, arg); });
+  return WEBVIEW_ERROR_OK;
+}
+
+void webview_iterate(int wait) {
+  g_main_context_iteration(nullptr, wait != 0 ? TRUE : FALSE);
 }
 
 }  // extern "C"

@@ -50,6 +50,7 @@ async function openConfigPage({
   saveReply = "success",
   saveRotationReply = "success",
   chooseReply = "",
+  extraReplies = {},
 } = {}) {
   const context = await browser.newContext({ viewport: { width: WIDTH, height: HEIGHT }, locale, colorScheme });
   const page = await context.newPage();
@@ -67,8 +68,14 @@ async function openConfigPage({
     saveRotation: () => saveRotationReply,
     quit: () => new Promise(() => {}),
     preview: () => new Promise((resolve) => (endPreview = () => resolve("ended"))),
+    ...extraReplies,
   };
-  const bound = ["ready", "setTitle", "choose", "quit", "save", "saveRotation", "placePreview", "previewPage", "previewRotation", "preview"];
+  const bound = [
+    ...new Set([
+      ...["ready", "setTitle", "choose", "quit", "save", "saveRotation", "placePreview", "previewPage", "previewRotation", "preview"],
+      ...Object.keys(extraReplies),
+    ]),
+  ];
   for (const name of bound) {
     await page.exposeFunction(name, (...args) => {
       calls.push({ name, args });
@@ -528,6 +535,93 @@ describe("accessibility", () => {
           assert.deepEqual(await accessibilityViolations(page), [], "the When dialog, saying a day is needed");
           await page.keyboard.press("Escape");
           await page.getByRole("dialog").waitFor({ state: "detached" });
+        } finally {
+          await context.close();
+        }
+      });
+    }
+  }
+});
+
+// The rows' pictures and marks, the host's line, the list's tools and the
+// website data, as the window answers them.
+const PICTURE =
+  "data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNkaPhfDwAEhAGAXqXbtQAAAABJRU5ErkJggg==";
+const NO_HOST = {
+  host: "none",
+  state: "none_running",
+  seconds: 0,
+  line: { en: "No screen-saver host is running", "zh-cn": "没有运行屏保宿主程序" },
+  setup: {
+    host: "xscreensaver",
+    how: "xscreensaver_add_program",
+    file: "~/.xscreensaver",
+    words: { en: "Add this line to the programs: list of ~/.xscreensaver:", "zh-cn": "将此行加入 ~/.xscreensaver 的 programs: 列表：" },
+    copy: '  "Velune" velune -root \\n\\',
+  },
+  running: [],
+};
+const SITES = {
+  sites: [
+    { site: "example.org", bytes: 12300, kinds: ["cookies", "local_storage"] },
+    { site: "cdn.example", bytes: 2500000, kinds: ["cache"] },
+  ],
+};
+const HEALTH = {
+  pages: [
+    { uri: CLOCK.uri, outcome: "other_host", at: 1798754400, ms: 900, host: "login.example.org" },
+    { uri: AQUARIUM.uri, outcome: "not_loaded", at: 1798754400, reason: "Could not connect: Connection refused" },
+  ],
+};
+
+describe("the list's extras", () => {
+  for (const colorScheme of ["light", "dark"]) {
+    for (const locale of ["en-US", "zh-CN"]) {
+      test(`no violation with the pictures, the marks, the host's line, an import's notice and the website data: ${colorScheme}, ${locale}`, async () => {
+        const { context, page } = await openConfigPage({
+          locale,
+          colorScheme,
+          extraReplies: {
+            hostStatus: () => NO_HOST,
+            takePictures: () => undefined,
+            copyText: () => undefined,
+            importList: () => ({ outcome: "read", list: { custom_sources: [{ uri: "https://new.example/", name: "New" }, CLOCK], rotation: null } }),
+            websiteData: () => SITES,
+            forgetWebsiteData: () => ({ outcome: "forgotten", pictures: [] }),
+          },
+        });
+        const chinese = locale === "zh-CN";
+        try {
+          await loadConfig(page);
+          await page.evaluate(
+            ([health, picture, uri]) => {
+              window.loadPageHealth(health);
+              window.loadPicture({ uri, picture });
+            },
+            [HEALTH, PICTURE, CLOCK.uri],
+          );
+          await page.locator("[data-host-line]").waitFor();
+          await page.locator("[data-mark]").first().waitFor();
+          assert.deepEqual(await accessibilityViolations(page), [], "the list with its extras");
+
+
+          await page.getByRole("button", { name: chinese ? "设置方法" : "How to set it up" }).click();
+          await page.getByRole("dialog").waitFor();
+          assert.deepEqual(await accessibilityViolations(page), [], "how to set it up");
+          await page.keyboard.press("Escape");
+          await page.getByRole("dialog").waitFor({ state: "detached" });
+
+          await page.getByRole("button", { name: chinese ? "导入..." : "Import..." }).click();
+          await page.getByText(chinese ? "新增 1 个，1 个已在列表中" : "1 new, 1 already in the list").waitFor();
+          assert.deepEqual(await accessibilityViolations(page), [], "the import's notice");
+
+          await page.getByRole("button", { name: chinese ? "网站数据..." : "Website data..." }).click();
+          await page.getByRole("dialog").getByText("cdn.example").waitFor();
+          assert.deepEqual(await accessibilityViolations(page), [], "the website data");
+          await page.getByRole("button", { name: chinese ? "忘记所有登录" : "Forget all sign-ins" }).click();
+          await page.getByRole("alertdialog").waitFor();
+          assert.deepEqual(await accessibilityViolations(page), [], "the question before forgetting");
+          await page.screenshot({ path: join(SCREENSHOTS, `config-page-forget-all-${colorScheme}-${locale}.png`) });
         } finally {
           await context.close();
         }

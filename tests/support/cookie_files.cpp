@@ -118,9 +118,9 @@ std::map<std::string, std::string> cookie_values(const std::filesystem::path& fi
   return values;
 }
 
-std::size_t cookie_count(const std::filesystem::path& file, const std::string& host) {
-  const Connection db = open(file, SQLITE_OPEN_READONLY);
-  if (!db) return 0;
+namespace {
+
+std::size_t count_in(const Connection& db, const std::string& host) {
   const Statement count =
       prepare(db.get(), host.empty() ? "SELECT count(*) FROM moz_cookies"
                                      : "SELECT count(*) FROM moz_cookies WHERE host = ?1");
@@ -128,6 +128,21 @@ std::size_t cookie_count(const std::filesystem::path& file, const std::string& h
   if (!host.empty()) bind(count.get(), 1, host);
   if (sqlite3_step(count.get()) != SQLITE_ROW) return 0;
   return static_cast<std::size_t>(sqlite3_column_int64(count.get(), 0));
+}
+
+}  // namespace
+
+std::size_t cookie_count(const std::filesystem::path& file, const std::string& host) {
+  const Connection db = open(file, SQLITE_OPEN_READONLY);
+  if (!db) return 0;
+  return count_in(db, host);
+}
+
+std::size_t cookie_count_waiting(const std::filesystem::path& file, const std::string& host) {
+  const Connection db = open(file, SQLITE_OPEN_READONLY);
+  if (!db) return 0;
+  sqlite3_busy_timeout(db.get(), 5000);
+  return count_in(db, host);
 }
 
 std::string integrity_of(const std::filesystem::path& file) {

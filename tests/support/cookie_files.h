@@ -38,6 +38,9 @@ void add_cookies_of_other_sites(const std::filesystem::path& file, std::size_t c
 std::map<std::string, std::string> cookie_values(const std::filesystem::path& file);
 // How many rows the file's table holds, all of them or those of one host.
 std::size_t cookie_count(const std::filesystem::path& file, const std::string& host = {});
+// As cookie_count, waiting (up to 5 s) for a writer that holds the file,
+// as a live run's carries do.
+std::size_t cookie_count_waiting(const std::filesystem::path& file, const std::string& host);
 // SQLite's own check of the whole file: "ok" when it is whole.
 std::string integrity_of(const std::filesystem::path& file);
 // The first column of the query's first row, as text; "" when there is

@@ -1,7 +1,12 @@
-import { useEffect, useLayoutEffect, useRef, useState } from "react";
+import { useCallback, useEffect, useLayoutEffect, useRef, useState } from "react";
 import { Button, FluentProvider, List, Tab, TabList } from "@fluentui/react-components";
 import { AddDialog } from "./add-dialog.jsx";
 import { EditDialog } from "./edit-dialog.jsx";
+import { HostLine } from "./host-line.jsx";
+import { exportText, importWords, mergeImported, refusalWords } from "./list-exchange.js";
+import { ListNotice } from "./list-notice.jsx";
+import { ListTools } from "./list-tools.jsx";
+import { failure, failureWords, isWebAddress, outcomesByAddress } from "./page-health.js";
 import { lockOn, readManaged, rotationLock, unmanaged } from "./managed.js";
 import { ManagedBar } from "./managed-bar.jsx";
 import { PreviewPane } from "./preview-pane.jsx";
@@ -9,10 +14,11 @@ import { emptyRotation, followSource, rotationText, withoutSource } from "./rota
 import { RemoteListView } from "./remote-list-view.jsx";
 import { RotationView } from "./rotation-view.jsx";
 import { SourceRow } from "./source-row.jsx";
-import { chooseLanguage } from "./strings.js";
+import { chooseLanguage, fill } from "./strings.js";
 import { chooseTheme } from "./theme.js";
 import { createTypeAhead } from "./type-ahead.js";
 import { useStyles } from "./styles.js";
+import { WebsiteDataDialog } from "./website-data-dialog.jsx";
 
 // React keys from the uri, made unique: lists may hold one uri twice, and a
 // repeated key leaves a removed entry drawn on screen.
@@ -34,7 +40,10 @@ const unknownDesktop = { home: "", screen: { width: 1920, height: 1080 } };
 // calling window.loadManaged with what the organisation manages,
 // window.loadConfig with the configuration, window.loadRotation with the
 // rotation and window.loadDesktop with the home folder and the primary
-// monitor's size; until the configuration comes nothing is drawn.
+// monitor's size; until the configuration comes nothing is drawn. Once the
+// list is drawn the page asks for the pictures of its pages (takePictures;
+// each comes with loadPicture) and for the screen-saver host's line
+// (hostStatus); loadPageHealth tells how each page fared last time.
 export function ConfigPage() {
   const [language] = useState(() => chooseLanguage(navigator.language));
   const [theme] = useState(() => chooseTheme(window));
@@ -55,9 +64,29 @@ export function ConfigPage() {
   const [detailsOpen, setDetailsOpen] = useState(false);
   const [whenOpen, setWhenOpen] = useState(false);
   const [remote, setRemote] = useState(null); // the list from a server, when a policy names one
+  const [pictures, setPictures] = useState({}); // uri -> picture address
+  const [outcomes, setOutcomes] = useState(() => new Map());
+  const [host, setHost] = useState(null);
+  const [listNotice, setListNotice] = useState(null);
+  const [websiteOpen, setWebsiteOpen] = useState(false);
+  // The dialogs and menus open over the page, by name: the pane, drawn over
+  // the page, gives way to them, and Escape is theirs.
+  const [overlays, setOverlays] = useState(() => new Set());
+  const overlay = useCallback(
+    (name, open) =>
+      setOverlays((now) => {
+        if (now.has(name) === open) return now;
+        const next = new Set(now);
+        if (open) next.add(name);
+        else next.delete(name);
+        return next;
+      }),
+    [],
+  );
   const typeAhead = useRef(createTypeAhead());
   const list = useRef(null);
-  const dialogOpen = addOpen || editing !== null || detailsOpen || whenOpen;
+  const dialogOpen =
+    addOpen || editing !== null || detailsOpen || whenOpen || websiteOpen || overlays.size > 0;
 
   // Strict mode runs effects twice; the window must hear ready and setTitle once.
   // A layout effect runs as the first render is committed, not after the
@@ -86,6 +115,11 @@ export function ConfigPage() {
     // Why the pane shows the default saver in place of the page ("" when it
     // shows the page).
     window.previewNotice = (reason) => setNotice(String(reason ?? ""));
+    window.loadPageHealth = (record) => setOutcomes(outcomesByAddress(record));
+    window.loadPicture = (told) => {
+      if (typeof told?.uri !== "string" || typeof told?.picture !== "string") return;
+      setPictures((now) => ({ ...now, [told.uri]: told.picture }));
+    };
     if (announced.current) return;
     announced.current = true;
     window.ready?.();
@@ -121,6 +155,20 @@ export function ConfigPage() {
       window.removeEventListener("keydown", handle);
     };
   }, []);
+
+  // Once the list is on screen: its pictures, then the host's line.
+  const asked = useRef(false);
+  useEffect(() => {
+    if (config === null || asked.current) return;
+    asked.current = true;
+    const uris = [...config.builtin_sources, ...managed.organisation_sources, ...config.custom_sources].map(
+      (source) => source.uri,
+    );
+    if (uris.length > 0) window.takePictures?.(...uris);
+    Promise.resolve(window.hostStatus?.())
+      .then((status) => setHost(status ?? null))
+      .catch(() => {});
+  }, [config, managed]);
 
   if (config === null) return null;
 
@@ -173,6 +221,7 @@ export function ConfigPage() {
   const add = (text) => {
     const source = { name: text, uri: text };
     setConfig((current) => ({ ...current, custom_sources: [...current.custom_sources, source] }));
+    window.takePictures?.(text);
   };
 
   // The edited entry keeps its place, and its selection; the rotation's
@@ -187,7 +236,43 @@ export function ConfigPage() {
     if (selectedUri === old.uri && !selectionLock) setSelectedUri(edited.uri);
     changeRotation((current) => followSource(current, old.uri, edited.uri, others));
     setEditing(null);
+    if (edited.uri !== old.uri) window.takePictures?.(edited.uri);
   };
+
+  const importList = async () => {
+    const reply = await window.importList?.();
+    if (!reply || reply.outcome === "cancelled") return;
+    if (reply.outcome !== "read") {
+      setListNotice({ intent: "error", text: refusalWords(reply, strings) });
+      return;
+    }
+    // A locked rotation takes nothing; the organisation's sources are
+    // listed already.
+    const imported = lockOfRotation ? { ...reply.list, rotation: null } : reply.list;
+    const merged = mergeImported(config, rotation, imported, organisationSources);
+    setConfig(merged.config);
+    changeRotation(merged.rotation);
+    if (merged.added.length > 0) window.takePictures?.(...merged.added.map((source) => source.uri));
+    setListNotice({ intent: "success", text: importWords(merged, strings), hint: strings.imported_hint });
+  };
+
+  const exportList = async () => {
+    const reply = await window.exportList?.(exportText(config, rotation));
+    if (!reply || reply.outcome === "cancelled") return;
+    setListNotice(
+      reply.outcome === "saved"
+        ? { intent: "success", text: fill(strings.exported, { file: reply.file }) }
+        : { intent: "error", text: strings.export_failed },
+    );
+  };
+
+  // Forgotten sites take their pictures with them: their rows show icons.
+  const forgetPictures = (uris) =>
+    setPictures((now) => {
+      const left = { ...now };
+      for (const uri of uris) delete left[uri];
+      return left;
+    });
 
   const chooseFile = async () => {
     const path = await window.choose();
@@ -265,35 +350,68 @@ export function ConfigPage() {
   );
 
   const sourceList = (
-    <div className={styles.sourcesView}>
-      <List
-        ref={list}
-        className={styles.list}
-        selectionMode="single"
-        navigationMode="composite"
-        selectedItems={[selectedUri]}
-        onSelectionChange={select}
-      >
-        {withKeys(sources, "source").map(([source, key], index) => (
-          <SourceRow
-            key={key}
-            source={source}
-            index={index}
-            custom={index >= firstCustom}
-            organisation={isOrganisation(index)}
-            selectionLocked={selectionLock !== undefined}
-            locks={rowLocks(index)}
-            lock={rowLock(source, index)}
-            selected={source.uri === selectedUri}
-            home={desktop.home}
+    <div className={styles.sourcesTab}>
+      <HostLine status={host} code={language.code} strings={strings} onOpenChange={(open) => overlay("host", open)} />
+      <ListNotice notice={listNotice} strings={strings} onDismiss={() => setListNotice(null)} />
+      <div className={styles.sourcesView}>
+        <div className={styles.sourcesColumn}>
+          <List
+            ref={list}
+            className={styles.list}
+            selectionMode="single"
+            navigationMode="composite"
+            selectedItems={[selectedUri]}
+            onSelectionChange={select}
+          >
+            {withKeys(sources, "source").map(([source, key], index) => {
+              const failed = failure(outcomes, source.uri);
+              return (
+                <SourceRow
+                  key={key}
+                  source={source}
+                  index={index}
+                  custom={index >= firstCustom}
+                  builtin={index < firstOrganisation}
+                  organisation={isOrganisation(index)}
+                  selectionLocked={selectionLock !== undefined}
+                  locks={rowLocks(index)}
+                  lock={rowLock(source, index)}
+                  selected={source.uri === selectedUri}
+                  home={desktop.home}
+                  strings={strings}
+                  onEdit={() => setEditing(index - firstCustom)}
+                  onRemove={() => remove(source.uri)}
+                  onKeyDown={rowKeyDown}
+                  picture={pictures[source.uri]}
+                  failed={failed ? failureWords(failed, strings, language.code) : null}
+                  signInHere={failed?.outcome === "other_host"}
+                  web={isWebAddress(source.uri)}
+                  onSignIn={() => window.signIn?.(source.uri)}
+                  onRefreshPicture={() => window.refreshPicture?.(source.uri)}
+                  onMenuOpenChange={(open) => overlay(`menu:${key}`, open)}
+                  screen={desktop.screen}
+                />
+              );
+            })}
+          </List>
+          <ListTools
             strings={strings}
-            onEdit={() => setEditing(index - firstCustom)}
-            onRemove={() => remove(source.uri)}
-            onKeyDown={rowKeyDown}
+            importLock={ownSourcesLock}
+            onImport={importList}
+            onExport={exportList}
+            onWebsiteData={() => setWebsiteOpen(true)}
           />
-        ))}
-      </List>
-      {pane({ className: styles.sourcesPane })}
+        </div>
+        {pane({ className: styles.sourcesPane })}
+      </div>
+      {websiteOpen && (
+        <WebsiteDataDialog
+          strings={strings}
+          locale={language.code}
+          onClose={() => setWebsiteOpen(false)}
+          onForgotten={forgetPictures}
+        />
+      )}
     </div>
   );
 

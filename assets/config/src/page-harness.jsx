@@ -36,6 +36,15 @@ export function startPage({ language = "en-US", matchMedia, calls = {} } = {}) {
     previewPage: vi.fn(),
     previewRotation: vi.fn(),
     preview: vi.fn(async () => "ended"),
+    takePictures: vi.fn(),
+    refreshPicture: vi.fn(),
+    signIn: vi.fn(),
+    hostStatus: vi.fn(async () => null),
+    copyText: vi.fn(),
+    exportList: vi.fn(async () => ({ outcome: "cancelled" })),
+    importList: vi.fn(async () => ({ outcome: "cancelled" })),
+    websiteData: vi.fn(async () => ({ sites: [] })),
+    forgetWebsiteData: vi.fn(async () => ({ outcome: "forgotten", pictures: [] })),
     ...calls,
   };
   Object.assign(window, bridge);

@@ -59,6 +59,7 @@ export const useStyles = makeStyles({
     flexDirection: "column",
   },
   sourceName: {
+    minWidth: 0,
     overflow: "hidden",
     textOverflow: "ellipsis",
     whiteSpace: "nowrap",
@@ -89,6 +90,10 @@ export const useStyles = makeStyles({
     pointerEvents: "none",
     overflowWrap: "anywhere",
   },
+  tooltipFailure: {
+    marginTop: "4px",
+    color: tokens.colorStatusWarningForeground1,
+  },
   // Read by assistive technology, not drawn.
   visuallyHidden: {
     position: "absolute",
@@ -108,6 +113,7 @@ export const useStyles = makeStyles({
     alignSelf: "center",
     display: "flex",
     gap: "4px",
+    whiteSpace: "nowrap",
   },
   inputGroup: {
     display: "flex",
@@ -295,5 +301,145 @@ export const useStyles = makeStyles({
   rotationEmpty: {
     padding: "8px",
     color: tokens.colorNeutralForeground3,
+  },
+  // The list tab: the host's line over the list and the preview; the list's
+  // tools under the list.
+  sourcesTab: {
+    flexGrow: 1,
+    minHeight: 0,
+    display: "flex",
+    flexDirection: "column",
+    gap: "8px",
+  },
+  sourcesColumn: {
+    flexGrow: 1,
+    minWidth: 0,
+    display: "flex",
+    flexDirection: "column",
+    gap: "8px",
+  },
+  listTools: {
+    display: "flex",
+    flexWrap: "wrap",
+    gap: "8px",
+  },
+  hostLine: {
+    display: "flex",
+    alignItems: "center",
+    gap: "8px",
+    minHeight: "28px",
+    minWidth: 0,
+  },
+  hostWords: {
+    minWidth: 0,
+    overflow: "hidden",
+    textOverflow: "ellipsis",
+    whiteSpace: "nowrap",
+  },
+  hostStarts: {
+    flexShrink: 0,
+    display: "inline-flex",
+    fontSize: "16px",
+    color: tokens.colorStatusSuccessForeground1,
+  },
+  hostMissing: {
+    flexShrink: 0,
+    display: "inline-flex",
+    fontSize: "16px",
+    color: tokens.colorStatusWarningForeground1,
+  },
+  setupFields: {
+    display: "flex",
+    flexDirection: "column",
+    gap: "12px",
+    paddingBottom: "16px",
+  },
+  setupCopy: {
+    margin: 0,
+    padding: "8px 12px",
+    borderRadius: tokens.borderRadiusMedium,
+    backgroundColor: tokens.colorNeutralBackground3,
+    fontFamily: tokens.fontFamilyMonospace,
+    fontSize: tokens.fontSizeBase200,
+    whiteSpace: "pre-wrap",
+    overflowWrap: "anywhere",
+    maxHeight: "160px",
+    overflow: "auto",
+  },
+  // A row's picture, then its name and address.
+  rowMain: {
+    width: "100%",
+    minWidth: 0,
+    display: "flex",
+    alignItems: "center",
+    gap: "12px",
+  },
+  pictureSlot: {
+    flexShrink: 0,
+    width: "96px",
+    height: "54px",
+    display: "flex",
+    alignItems: "center",
+    justifyContent: "center",
+  },
+  picture: {
+    display: "flex",
+    alignItems: "center",
+    justifyContent: "center",
+    overflow: "hidden",
+    borderRadius: tokens.borderRadiusSmall,
+    backgroundColor: tokens.colorNeutralBackground3,
+    outline: `1px solid ${tokens.colorNeutralStroke2}`,
+  },
+  pictureImage: {
+    width: "100%",
+    height: "100%",
+    objectFit: "cover",
+  },
+  pictureIcon: {
+    fontSize: "24px",
+    color: tokens.colorNeutralForeground3,
+  },
+  nameLine: {
+    display: "flex",
+    alignItems: "center",
+    gap: "4px",
+    minWidth: 0,
+  },
+  healthMark: {
+    flexShrink: 0,
+    display: "inline-flex",
+    fontSize: "16px",
+    color: tokens.colorStatusWarningForeground1,
+  },
+  websiteSites: {
+    display: "flex",
+    flexDirection: "column",
+    gap: "4px",
+    maxHeight: "220px",
+    overflow: "auto",
+  },
+  websiteSite: {
+    display: "grid",
+    gridTemplateColumns: "minmax(0, 1fr) auto auto",
+    alignItems: "center",
+    columnGap: "12px",
+    padding: "4px 8px",
+    borderRadius: "4px",
+    ":hover": {
+      backgroundColor: tokens.colorSubtleBackgroundHover,
+    },
+  },
+  websiteSiteName: {
+    display: "flex",
+    flexDirection: "column",
+    minWidth: 0,
+  },
+  websiteSiteSize: {
+    color: tokens.colorNeutralForeground3,
+    fontVariantNumeric: "tabular-nums",
+  },
+  dialogText: {
+    color: tokens.colorNeutralForeground2,
   },
 });

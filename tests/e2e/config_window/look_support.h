@@ -78,17 +78,19 @@ class ConfigWindowLookTest : public ConfigWindowTest {
     Image image;
   };
   Hovered hover_row(int row) {
-    return hover_box(24, row_center_y(row), 300, row_center_y(row) - 20,
+    return hover_box(24, row_center_y(row), 300, row_center_y(row) - 30,
                      "entry " + std::to_string(row));
   }
 
   // The same for any box: the pointer at (pointer_x, y), the box's colour
-  // taken at (sample_x, sample_y) once it differs from the page's.
+  // taken at (sample_x, sample_y) once it differs from the page's. The box
+  // lies within kBand above and below y (an entry is 70 pixels high).
+  static constexpr int kBand = 40;
   Hovered hover_box(int pointer_x, int y, int sample_x, int sample_y, const std::string& what) {
     x->move_pointer_to(window.root_x + pointer_x, window.root_y + y);
     // Settled where the box is: the preview beside it moves on.
     const auto band = [&] {
-      return capture(*x, window.root_x, window.root_y + y - 30, kListRight, 60);
+      return capture(*x, window.root_x, window.root_y + y - kBand, kListRight, 2 * kBand);
     };
     Image image = shot();
     Image seen = band();
@@ -104,7 +106,7 @@ class ConfigWindowLookTest : public ConfigWindowTest {
       save_png(image, "config-window-not-hovered");
       throw std::runtime_error(what + " never showed hovered");
     }
-    const Box around{0, y - 30, kListRight, 60};
+    const Box around{0, y - kBand, kListRight, 2 * kBand};
     const auto box = largest_patch(image, image.pixel(sample_x, sample_y), 2, around);
     if (!box) throw std::runtime_error("no box for " + what);
     return {*box, std::move(image)};

@@ -61,7 +61,7 @@ TEST_F(ConfigWindowLookTest, FollowsTheLocaleAndTheThemePreference) {
 
     // The preview shows its page (here the default saver, in place of an
     // address that cannot be loaded).
-    const Box pane{484, 72, 396, 200};
+    const Box pane{484, 108, 396, 200};
     EXPECT_TRUE(wait_until([&] {
       return pixels_unlike(shot(), pane, Rgb{0, 0, 0}, 60) > 20;
     })) << "the preview stays black\n"
@@ -143,9 +143,9 @@ TEST_F(ConfigWindowLookTest, TextSitsInTheMiddleOfItsButtonsAndEntries) {
     for (int row = 0; row < 3; ++row) {
       SCOPED_TRACE("entry " + std::to_string(row));
       const auto [entry, image_of_entry] = hover_row(row);
-      // The name and the address under it, between the check box and the
+      // The name and the address under it, between the picture and the
       // entry's buttons.
-      const Box text{56, entry.y + 1, 400 - 56, entry.height - 2};
+      const Box text{kRowTextX, entry.y + 1, 370 - kRowTextX, entry.height - 2};
       const Rgb background = row_background(image_of_entry, row);
       const auto ink = box_unlike(image_of_entry, text, background, kInkTolerance);
       ASSERT_TRUE(ink) << "no name";

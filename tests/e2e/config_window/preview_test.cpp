@@ -11,27 +11,12 @@
 #include <string>
 #include <thread>
 
+#include "config_window/window_on_session.h"
 #include "screen_saver/nested_display.h"
-#include "sign_in/support.h"
 
 namespace velune::e2e {
 namespace {
 
-constexpr const char* kConfigTitle = "Velune Configuration";
-constexpr int kWindowWidth = 900;
-constexpr int kWindowHeight = 560;
-// The pane's box, in window coordinates, and a spot inside it; the line
-// under it; the footer's Preview, Cancel and Save and close.
-constexpr int kPaneX = 484;
-constexpr int kPaneY = 72;
-constexpr int kPaneWidth = 396;  // its height has the monitor's proportions
-constexpr int kPaneMiddleX = kPaneX + kPaneWidth / 2;
-constexpr int kPaneMiddleY = kPaneY + 100;
-constexpr int kPreviewX = 68;
-constexpr int kCancelX = 677;
-constexpr int kSaveX = 808;
-constexpr int kFooterY = 524;
-constexpr int kFirstCustomRowY = 150;
 // The Rotation tab, its Play, and a spot in its pane.
 constexpr int kRotationTabX = 200;
 constexpr int kTabsY = 42;
@@ -49,7 +34,7 @@ constexpr Rgb kWide{0x2E, 0x8B, 0x57};
 constexpr Rgb kNarrow{0xA0, 0x30, 0x7F};
 constexpr Rgb kTouched{0xC0, 0x20, 0x20};
 
-class ConfigPreviewTest : public SignInTest {
+class ConfigPreviewTest : public ConfigOnSessionTest {
  protected:
   // The configuration file listing the page (and selecting it, or not).
   void list_page(const std::string& uri, bool selected) const {
@@ -62,45 +47,6 @@ class ConfigPreviewTest : public SignInTest {
   std::string width_page() {
     return file_address(files.write("pages/width.html", width_page_text()));
   }
-
-  // Starts "/c" on the session and waits for its page; the primary monitor
-  // is the first head of a nested display.
-  void open_window(const XSession& on, std::map<std::string, std::string> environment = {}) {
-    session = &on;
-    start(ProcessSpec{VELUNE_PROGRAM, {"/c"}, environment});
-    const pid_t pid = velune->pid();
-    const auto found = on.wait_for_window([pid](const WindowInfo& info) {
-      return info.pid == pid && info.viewable && info.title == kConfigTitle;
-    });
-    ASSERT_TRUE(found) << "no configuration window\n" << log();
-    window = *found;
-    const Rgb brand_blue{0x0F, 0x6C, 0xBD};
-    ASSERT_TRUE(wait_until([&] {
-      return is_near(window_shot().pixel(kSaveX - 64, kFooterY), brand_blue, 3);
-    })) << "the page never drew\n"
-        << log();
-    const bool nested = environment.contains("DISPLAY");
-    const int width = nested ? kTwoHeads[0].width : on.screen_width();
-    const int height = nested ? kTwoHeads[0].height : on.screen_height();
-    pane_height = (kPaneWidth * height + width / 2) / width;
-  }
-
-  Image window_shot() const {
-    return capture(*session, window.root_x, window.root_y, window.width, window.height);
-  }
-  Rgb pane_colour() const { return window_shot().pixel(kPaneMiddleX, kPaneMiddleY); }
-  bool wait_for_pane(Rgb colour, milliseconds timeout = kStartupTimeout) const {
-    return wait_until([&] { return is_near(pane_colour(), colour, 3); }, timeout);
-  }
-  void click_window(int x_in_window, int y_in_window) const {
-    session->move_pointer_to(window.root_x + x_in_window, window.root_y + y_in_window);
-    std::this_thread::sleep_for(milliseconds{150});
-    session->click();
-  }
-
-  const XSession* session = nullptr;
-  WindowInfo window;
-  int pane_height = 0;
 };
 
 TEST_F(ConfigPreviewTest, ThePaneLaysTheSelectionOutAtTheMonitorsWidthAndTakesNoInput) {
@@ -171,6 +117,9 @@ TEST_F(ConfigPreviewTest, ThePanesPagesAreSignedInAsTheSaversAre) {
 TEST_F(ConfigPreviewTest, ACoveredWindowsPaneDrawsNothingUntilUncovered) {
   list_page(file_address(fixture_page("frames-page.html", {{"SERVER", server.address("")}})), true);
   open_window(*x);
+  // The pane shows its page (the picture taken of it off screen reports
+  // frames too, and is never covered).
+  ASSERT_TRUE(wait_for_pane(Rgb{0x30, 0x60, 0xC0})) << log();
   // The page reports its width with each frame: the monitor's, not the pane's.
   const std::string prefix = "/" + std::to_string(x->screen_width());
   const auto saw = [&](const std::string& what) {

@@ -223,7 +223,11 @@ TEST_F(ConfigWindowTest, TheKeyboardMovesThroughTheListAndSpaceSelects) {
   // The keyboard goes to the window under the pointer (no window manager).
   rest_pointer();
   ASSERT_TRUE(wait_for_selected_row(1));
+  // The tabs, the host line's "How to set it up" (no host runs here), then
+  // the list.
+  ASSERT_TRUE(wait_for_host_line()) << program_log();
 
+  keyboard->tap("Tab");
   keyboard->tap("Tab");
   keyboard->tap("Tab");
   keyboard->tap("Down");

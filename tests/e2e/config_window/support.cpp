@@ -194,6 +194,14 @@ Box ConfigWindowTest::wait_for_page() {
   return *save;
 }
 
+bool ConfigWindowTest::wait_for_host_line() {
+  const Box line{20, 76, 440, 20};
+  return wait_until([&] {
+    const Image image = shot();
+    return pixels_unlike(image, line, page_colour(image), 60) > 20;
+  });
+}
+
 std::vector<Box> ConfigWindowTest::footer_buttons() {
   const Box save = wait_for_page();
   const Image image = shot();
@@ -210,17 +218,18 @@ std::vector<Box> ConfigWindowTest::footer_buttons() {
 
 Rgb ConfigWindowTest::row_background(const Image& image, int row) const {
   // In the entry's padding, above its name, left of its buttons.
-  return image.pixel(300, row_center_y(row) - 20);
+  return image.pixel(300, row_center_y(row) - 30);
 }
 
 bool ConfigWindowTest::row_has_text(const Image& image, int row) const {
-  const Box text{56, row_center_y(row) - 8, 200, 16};
+  const Box text{kRowTextX, row_center_y(row) - 16, 150, 32};
   return pixels_unlike(image, text, row_background(image, row), 60) > 10;
 }
 
 bool ConfigWindowTest::row_has_remove_button(const Image& image, int row) const {
-  const Box button{424, row_center_y(row) - 12, 40, 24};
-  return pixels_unlike(image, button, row_background(image, row), 60) > 10;
+  // Edit, Remove and the entry's menu at the list's right edge.
+  const Box buttons{376, row_center_y(row) - 12, 84, 24};
+  return pixels_unlike(image, buttons, row_background(image, row), 60) > 10;
 }
 
 void ConfigWindowTest::click(int x_in_window, int y_in_window) const {

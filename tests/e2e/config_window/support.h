@@ -86,16 +86,21 @@ class ConfigWindowTest : public DisplayTest {
   // Waits until the page has drawn its footer and gives the save button
   // (found by its colour, `primary`).
   Box wait_for_page();
+  // Waits until the line over the list says which screen-saver host starts
+  // Velune (it comes once the list is drawn); the pointer rests meanwhile.
+  bool wait_for_host_line();
   // The footer's buttons: preview, add, cancel, save (left to right; the
   // rotation's tab has no add), in either theme.
   std::vector<Box> footer_buttons();
   // The page's own colour, in the container's padding left of the list.
   Rgb page_colour(const Image& image) const { return image.pixel(8, window.height / 2); }
 
-  // Entries of the list, from the top (0 is the first), each with its name
-  // and its address under it: below the tabs (the first entry `first_row_y`
-  // pixels down), 52 pixels apart; the list's right edge is 464 pixels in.
-  int row_center_y(int row) const { return first_row_y + 52 * row; }
+  // Entries of the list, from the top (0 is the first), each with its
+  // picture and its name and address beside it: below the tabs and the
+  // host's line (the first entry `first_row_y` pixels down), 70 pixels
+  // apart; the text from 168 pixels in, the list's right edge 464 pixels in.
+  int row_center_y(int row) const { return first_row_y + 70 * row; }
+  static constexpr int kRowTextX = 168;
   Rgb row_background(const Image& image, int row) const;
   bool row_has_text(const Image& image, int row) const;
   bool row_has_remove_button(const Image& image, int row) const;
@@ -118,7 +123,7 @@ class ConfigWindowTest : public DisplayTest {
   std::string program_log() const;
 
   Rgb primary = kBrandBlue;
-  int first_row_y = 98;  // lower under a message bar
+  int first_row_y = 143;  // lower under a message bar
   TempDir home_{"velune-config-home"};
   std::unique_ptr<Process> program;
   WindowInfo window;

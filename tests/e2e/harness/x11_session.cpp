@@ -5,8 +5,10 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
+#include <chrono>
 #include <cstring>
 #include <stdexcept>
+#include <thread>
 
 namespace velune::e2e {
 
@@ -267,6 +269,39 @@ void XSession::set_text_property(WindowId window, const std::string& name,
     } else {
       XDeleteProperty(display_, window, property);
     }
+  });
+}
+
+std::optional<std::string> XSession::clipboard_text(milliseconds timeout) const {
+  const Window asker = XCreateSimpleWindow(display_, root(), 0, 0, 1, 1, 0, 0, 0);
+  const Atom into = atom(display_, "VELUNE_TEST_PASTE");
+  XConvertSelection(display_, atom(display_, "CLIPBOARD"), atom(display_, "UTF8_STRING"), into,
+                    asker, CurrentTime);
+  XFlush(display_);
+  std::optional<std::string> text;
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (std::chrono::steady_clock::now() < deadline) {
+    XEvent event{};
+    if (!XCheckTypedWindowEvent(display_, asker, SelectionNotify, &event)) {
+      std::this_thread::sleep_for(milliseconds{10});
+      continue;
+    }
+    if (event.xselection.property != None) {
+      if (const auto property = read_property(display_, asker, "VELUNE_TEST_PASTE")) {
+        text = text_of(*property);
+      }
+    }
+    break;
+  }
+  XDestroyWindow(display_, asker);
+  XFlush(display_);
+  return text;
+}
+
+void XSession::move_resize(WindowId window, int x, int y, int width, int height) const {
+  guarded(display_, [&] {
+    XMoveResizeWindow(display_, window, x, y, static_cast<unsigned>(width),
+                      static_cast<unsigned>(height));
   });
 }
 

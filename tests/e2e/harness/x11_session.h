@@ -82,6 +82,13 @@ class XSession {
   void set_text_property(WindowId window, const std::string& name,
                          const std::optional<std::string>& text) const;
 
+  // What the clipboard holds as UTF-8 text (CLIPBOARD, asked for as a
+  // pasting program asks), or nothing when no program offers it in time.
+  std::optional<std::string> clipboard_text(milliseconds timeout = milliseconds{3000}) const;
+
+  // Moves and sizes a window, as a person does by its frame.
+  void move_resize(WindowId window, int x, int y, int width, int height) const;
+
   // Asks the window to close as a window manager's close button does
   // (WM_DELETE_WINDOW).
   void request_close(WindowId window) const;

@@ -19,13 +19,15 @@ using testing_support::ManagedPolicyFolder;
 // The web light theme's colour of the message bar.
 constexpr Rgb kBarGrey{0xF5, 0xF5, 0xF5};
 // The bar, 36 pixels high, and the column's gap push the list down.
-constexpr int kFirstRowUnderBar = 98 + 44;
+constexpr int kFirstRowUnderBar = 143 + 44;
 // In the bar, at its right: Details.
 constexpr int kDetailsX = 834;
 constexpr int kBarY = 38;
-// At an entry's right end: its Remove button, or the lock of an entry that
-// has none.
+// At an entry's right end: the menu of a user's own entry, or the lock of
+// an entry that has no buttons.
 constexpr int kRowEndX = 444;
+// A user's own entry's Remove, left of its menu at the row's end.
+constexpr int kRemoveX = 416;
 
 // One of the organisation's sources: an address as an organisation's
 // reads (never loaded: it is not chosen), and a page of its own colour.
@@ -133,7 +135,7 @@ TEST_F(PolicyConfigWindowTest, ShowsTheBarAndTheLocksAndSavesOnlyWhatIsTheUsers)
   // once the last has shown the others have had their effect.
   click(kRowEndX, row_center_y(1));
   click_row(2);
-  click(kRowEndX, row_center_y(3));
+  click(kRemoveX, row_center_y(3));
   rest_pointer();
   ASSERT_TRUE(wait_until([&] { return !row_has_text(shot(), 3); }))
       << "the user's entry was not removed\n"

@@ -50,12 +50,8 @@ class PageHealthTest : public SaverTest {
 TEST_F(PageHealthTest, ARunRecordsAPageNotLoadedAndOneSentToAnotherHost) {
   const std::string closed = "http://127.0.0.1:" + std::to_string(closed_port()) + "/board";
   // The same server under another name: the page ends up on another host.
-  server.serve("/login.html", "text/html", "<!doctype html><title>Sign in</title><p>Sign in");
-  server.redirect("/board", "http://localhost:" + std::to_string(server.port()) + "/login.html");
-  const std::string sent_away = server.address("/board");
-  files.write("config/velune/rotation.json",
-              "{\"enabled\": true, \"pages\": [{\"uri\": " + json_string(closed) +
-                  ", \"seconds\": 2}, {\"uri\": " + json_string(sent_away) + ", \"seconds\": 2}]}");
+  const std::string sent_away = page_sent_to_another_host();
+  write_rotation({closed, sent_away}, 2);
   const auto started = std::time(nullptr);
   start_velune({"/s"});
 

@@ -156,6 +156,21 @@ void SaverTest::select_source(const std::string& uri) const {
               "{\n  \"custom_sources\": [],\n  \"selected_uri\": " + json_string(uri) + "\n}\n");
 }
 
+void SaverTest::write_rotation(const std::vector<std::string>& uris, int seconds) const {
+  std::string pages;
+  for (const std::string& uri : uris) {
+    if (!pages.empty()) pages += ", ";
+    pages += "{\"uri\": " + json_string(uri) + ", \"seconds\": " + std::to_string(seconds) + "}";
+  }
+  files.write("config/velune/rotation.json", "{\"enabled\": true, \"pages\": [" + pages + "]}");
+}
+
+std::string SaverTest::page_sent_to_another_host() {
+  server.serve("/login.html", "text/html", "<!doctype html><title>Sign in</title><p>Sign in");
+  server.redirect("/board", "http://localhost:" + std::to_string(server.port()) + "/login.html");
+  return server.address("/board");
+}
+
 std::filesystem::path SaverTest::status_page(const std::string& file_name) {
   server.serve("/gate.js", "text/javascript", "// the page may go on\n");
   return fixture_page("status-page.html", {{"GATE", server.address("/gate.js")}}, file_name);

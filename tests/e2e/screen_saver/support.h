@@ -91,6 +91,13 @@ class SaverTest : public DisplayTest {
 
   // Writes <XDG_CONFIG_HOME>/velune/config.json selecting the address.
   void select_source(const std::string& uri) const;
+  // Writes <XDG_CONFIG_HOME>/velune/rotation.json: on, the pages in turn,
+  // each for the seconds.
+  void write_rotation(const std::vector<std::string>& uris, int seconds) const;
+  // The address of a page its server sends to another host (the same
+  // server as "localhost"), to a page titled "Sign in", as a dashboard
+  // sends a visitor who is not signed in.
+  std::string page_sent_to_another_host();
   // The status page, written with its gate script at the test's server
   // (answered at once unless the test holds "/gate.js").
   std::filesystem::path status_page(const std::string& file_name = "status-page.html");

@@ -77,7 +77,16 @@ void SignInTest::serve_test_site() {
 }
 
 void SignInTest::sign_in(const User& someone) {
-  run_as(someone, {"--open", server.address("/login")});
+  sign_in_at(someone, server.address("/login"));
+}
+
+std::string SignInTest::by_name(const std::string& target) const {
+  std::string address = server.address(target);
+  return address.replace(address.find("127.0.0.1"), 9, "localhost");
+}
+
+void SignInTest::sign_in_at(const User& someone, const std::string& login) {
+  run_as(someone, {"--open", login});
   const auto window = wait_for_window_titled(kSignedInTitle);
   ASSERT_TRUE(window) << "the login page never showed\n" << log();
   x->request_close(window->id);

@@ -47,6 +47,11 @@ class SignInTest : public SaverTest {
   // Signs the user in as a person would: "velune --open" on the login
   // page, then the window closed once the page shows.
   void sign_in(const User& someone);
+  // The same at another address's "/login" page (another site's).
+  void sign_in_at(const User& someone, const std::string& login);
+  // The server's address of the target under the name "localhost": to
+  // the engine another site than "127.0.0.1".
+  std::string by_name(const std::string& target) const;
 
   // The window of the running program titled so, once it is.
   std::optional<WindowInfo> wait_for_window_titled(const std::string& title) const;

@@ -198,6 +198,41 @@ INSTANTIATE_TEST_SUITE_P(
                     UsageCase{{"velune", "--saver-host", "--json"}, "takes no arguments"}),
     [](const auto& example) { return spelled_arguments(example.param.arguments); });
 
+// "--open -": the address comes on the standard input, where no other user
+// can read it; its text is one line of UTF-8.
+TEST(OpenAddressFromInput, OneLineOfTextWithoutItsLineEnd) {
+  const struct {
+    std::string_view text;
+    std::optional<std::string> address;  // nothing: refused, saying `message`
+    std::string_view message;
+  } cases[] = {
+      {"https://example.org/board?token=secret\n", "https://example.org/board?token=secret", ""},
+      {"https://example.org/\r\n", "https://example.org/", ""},
+      {"/home/me/My Board.html", "/home/me/My Board.html", ""},
+      {" spaces stay ", " spaces stay ", ""},
+      {"", std::nullopt, "found no address"},
+      {"\n", std::nullopt, "found no address"},
+      {"https://a.example/\nhttps://b.example/\n", std::nullopt, "one address"},
+      {"https://a.example/\n\n", std::nullopt, "one address"},
+      {std::string_view("https://a.example/\0x", 20), std::nullopt, "not valid UTF-8"},
+      {"https://example.org/\xFF", std::nullopt, "not valid UTF-8"},
+  };
+  for (const auto& item : cases) {
+    SCOPED_TRACE(testing::PrintToString(std::string(item.text)));
+    const auto address = open_address_from_input(item.text);
+    if (item.address) {
+      ASSERT_TRUE(std::holds_alternative<std::string>(address));
+      EXPECT_EQ(std::get<std::string>(address), *item.address);
+    } else {
+      ASSERT_TRUE(std::holds_alternative<UsageError>(address));
+      const std::string& message = std::get<UsageError>(address).message;
+      EXPECT_NE(message.find(item.message), std::string::npos) << message;
+    }
+  }
+  // The form itself is "--open" with the address "-", as written.
+  EXPECT_EQ(choose_mode({"velune", "--open", "-"}), Mode(OpenMode{"-"}));
+}
+
 // The admin's commands in element 1: the files of "--check-policy" exactly
 // as given (a name need not be UTF-8, nor look like a policy file's), and a
 // usage error where the form is incomplete.
@@ -218,7 +253,13 @@ INSTANTIATE_TEST_SUITE_P(
                     ChooseCase{{"velune", "--STATUS"}, ConfigureMode{}},
                     ChooseCase{{"velune", "-status"}, ConfigureMode{}},
                     ChooseCase{{"velune", "/s", "--status"}, ShowMode{}},
-                    ChooseCase{{"velune", "-root", "--identify"}, ShowMode{}}),
+                    ChooseCase{{"velune", "-root", "--identify"}, ShowMode{}},
+                    ChooseCase{{"velune", "--forget-website-data"}, ForgetWebsiteDataMode{}},
+                    // A site's name in any case is the engine's, in lower case.
+                    ChooseCase{{"velune", "--forget-website-data", "Board.Example.ORG"},
+                               ForgetWebsiteDataMode{"board.example.org"}},
+                    ChooseCase{{"velune", "--forget-website-data", "127.0.0.1"},
+                               ForgetWebsiteDataMode{"127.0.0.1"}}),
     [](const auto& example) { return spelled_arguments(example.param.arguments); });
 
 INSTANTIATE_TEST_SUITE_P(
@@ -226,7 +267,15 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(UsageCase{{"velune", "--check-policy"}, "needs the files to check"},
                     UsageCase{{"velune", "--policy", "/etc/velune"}, "--policy takes no arguments"},
                     UsageCase{{"velune", "--status", "--json"}, "--status takes no arguments"},
-                    UsageCase{{"velune", "--identify", "HDMI-1"}, "--identify takes no arguments"}),
+                    UsageCase{{"velune", "--identify", "HDMI-1"}, "--identify takes no arguments"},
+                    UsageCase{{"velune", "--forget-website-data", "a.example", "b.example"},
+                              "--forget-website-data takes at most one site"},
+                    // Never a pattern, a path or an address: only a site's name.
+                    UsageCase{{"velune", "--forget-website-data", "%"},
+                              "\"%\" is not a site's name"},
+                    UsageCase{{"velune", "--forget-website-data", "https://a.example/"},
+                              "is not a site's name"},
+                    UsageCase{{"velune", "--forget-website-data", ""}, "is not a site's name"}),
     [](const auto& example) { return spelled_arguments(example.param.arguments); });
 
 struct NumberCase {

@@ -22,6 +22,27 @@ TEST(RequestedTitle, TakesTheFirstTextUnchanged) {
   }
 }
 
+TEST(RequestedWebAddress, OnlyAWebAddressOnOneLineSignsIn) {
+  const std::pair<std::string, std::optional<std::string>> cases[] = {
+      {R"(["https://board.example/"])", "https://board.example/"},
+      {R"(["HTTP://127.0.0.1:8080/login"])", "HTTP://127.0.0.1:8080/login"},
+      {R"(["https://a.example/","ignored"])", "https://a.example/"},
+      {R"(["https://"])", std::nullopt},
+      {R"(["/home/me/board.html"])", std::nullopt},
+      {R"(["file:///home/me/board.html"])", std::nullopt},
+      {R"(["screensavers/default/index.html"])", std::nullopt},
+      {"[\"javascript:alert(1)\"]", std::nullopt},
+      // The address goes on a line of the sign-in window's input.
+      {R"(["https://a.example/\nhttps://b.example/"])", std::nullopt},
+      {R"(["https://a.example/\u0000"])", std::nullopt},
+      {"[]", std::nullopt},
+      {"[1]", std::nullopt},
+  };
+  for (const auto& [request, expected] : cases) {
+    EXPECT_EQ(requested_web_address(request), expected) << request;
+  }
+}
+
 struct SaveRun {
   std::string_view answer;
   std::string output;

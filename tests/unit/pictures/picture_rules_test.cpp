@@ -142,5 +142,31 @@ TEST(FullScreenRuns, AMarkIsSeenWhileItLivesAndItsHolderLives) {
   EXPECT_FALSE(full_screen_run_live());
 }
 
+TEST(PictureLines, ReadBackAsTheTakerWritesThem) {
+  const fs::path file = "/cache/velune/thumbnails/x.png";
+  const std::pair<std::string, std::optional<PictureReport>> cases[] = {
+      {picture_taken_line("https://a.example/\"q\"", file, false),
+       PictureReport{"https://a.example/\"q\"", true, ""}},
+      {picture_taken_line("https://a.example/", file, true),
+       PictureReport{"https://a.example/", true, ""}},
+      {picture_failed_line("https://b.example/", "the page could not be loaded: refused"),
+       PictureReport{"https://b.example/", false, "the page could not be loaded: refused"}},
+      {R"({"uri":"u","picture":"lost"})", std::nullopt},
+      {R"({"picture":"taken","file":"f"})", std::nullopt},
+      {R"({"uri":"u","picture":"taken"} and more)", std::nullopt},
+      {"velune: a line on the wrong stream", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const auto& [line, expected] : cases) {
+    EXPECT_EQ(read_picture_line(line), expected) << line;
+  }
+}
+
+TEST(PictureAddress, ThePngInBase64) {
+  EXPECT_EQ(picture_address(std::string_view("\x89PNG\r\n\x1a\n", 8)),
+            "data:image/png;base64,iVBORw0KGgo=");
+  EXPECT_EQ(picture_address(""), "data:image/png;base64,");
+}
+
 }  // namespace
 }  // namespace velune

@@ -144,6 +144,8 @@ struct RefuseCase {
   std::string_view name;
   std::string_view text;
   std::string_view reason;
+  ImportRefusal refusal;
+  std::size_t line = 0;
 };
 
 class ImportRefuses : public testing::TestWithParam<RefuseCase> {};
@@ -152,27 +154,31 @@ TEST_P(ImportRefuses, TheWholeTextSayingWhy) {
   const ImportRead read = read_imported_list(GetParam().text);
   EXPECT_FALSE(read.list);
   EXPECT_EQ(read.reason, GetParam().reason);
+  EXPECT_EQ(read.refusal, GetParam().refusal);
+  EXPECT_EQ(read.line, GetParam().line);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ImportRefuses,
     testing::Values(
         RefuseCase{"a line that is no address", "https://a.example/\nmy favourite board\n",
-                   "line 2 is not an address"},
+                   "line 2 is not an address", ImportRefusal::not_an_address, 2},
         RefuseCase{"a control character in a line", "https://a.example/\x1b[31m\n",
-                   "line 1 is not an address"},
-        RefuseCase{"nothing but comments", "# none yet\n\n", "it holds no address"},
-        RefuseCase{"not UTF-8", "https://a.example/\xFF\n", "it is not UTF-8 text"},
+                   "line 1 is not an address", ImportRefusal::not_an_address, 1},
+        RefuseCase{"nothing but comments", "# none yet\n\n", "it holds no address",
+                   ImportRefusal::no_address},
+        RefuseCase{"not UTF-8", "https://a.example/\xFF\n", "it is not UTF-8 text",
+                   ImportRefusal::not_text},
         RefuseCase{"JSON without custom_sources", R"({"rotation":{"enabled":false,"pages":[]}})",
-                   "it is not a list exported by Velune"},
+                   "it is not a list exported by Velune", ImportRefusal::not_a_list},
         RefuseCase{"a source without its name", R"({"custom_sources":[{"uri":"a"}]})",
-                   "it is not a list exported by Velune"},
+                   "it is not a list exported by Velune", ImportRefusal::not_a_list},
         RefuseCase{"a key twice", R"({"custom_sources":[],"custom_sources":[]})",
-                   "it is not a list exported by Velune"},
+                   "it is not a list exported by Velune", ImportRefusal::not_a_list},
         RefuseCase{
             "a rotation out of range",
             R"({"custom_sources":[],"rotation":{"enabled":true,"pages":[{"uri":"a","seconds":1}]}})",
-            "its rotation is not one Velune can read"}),
+            "its rotation is not one Velune can read", ImportRefusal::unreadable_rotation}),
     testing_support::NameOfCase());
 
 TEST(ImportFile, OnlyARegularFileWithinTheLimitIsRead) {
@@ -190,17 +196,19 @@ TEST(ImportFile, OnlyARegularFileWithinTheLimitIsRead) {
   const struct {
     fs::path path;
     std::string reason;
+    ImportRefusal refusal;
   } cases[] = {
-      {fifo, "it is a FIFO, not a regular file"},
-      {large, "it is larger than 16 MiB"},
-      {folder.path(), "it is a folder, not a regular file"},
-      {folder.path() / "none.txt", "there is no such file"},
+      {fifo, "it is a FIFO, not a regular file", ImportRefusal::not_a_file},
+      {large, "it is larger than 16 MiB", ImportRefusal::too_large},
+      {folder.path(), "it is a folder, not a regular file", ImportRefusal::not_a_file},
+      {folder.path() / "none.txt", "there is no such file", ImportRefusal::no_file},
   };
   for (const auto& item : cases) {
     SCOPED_TRACE(item.path.string());
     const ImportRead read = read_imported_file(item.path);
     EXPECT_FALSE(read.list);
     EXPECT_EQ(read.reason, item.reason);
+    EXPECT_EQ(read.refusal, item.refusal);
   }
 }
 
