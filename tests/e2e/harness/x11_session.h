@@ -96,6 +96,8 @@ class XSession {
   // Real input through XTest. Keys by their keysym name ("a", "Return",
   // "Escape"); buttons 1 to 5; the pointer to a place or by a distance.
   void key_tap(const std::string& keysym_name) const;
+  // A key tapped while another is held down ("Control_L", "c").
+  void key_tap_holding(const std::string& held_keysym_name, const std::string& keysym_name) const;
   void click(unsigned button = 1) const;
   void move_pointer_to(int x, int y) const;
   void move_pointer_by(int dx, int dy) const;
