@@ -79,28 +79,22 @@ class ConfigWindowListExchangeTest : public ConfigWindowTest {
   }
 
   // The line over the list (a message bar that pushes the list down), as a
-  // person reads it: three clicks select its words, Control+C copies them
-  // (the page copies them a moment later: each line differs from the last).
+  // person reads it: three clicks select its words, Control+C copies them.
   std::string notice_text() {
-    const auto before = x->clipboard_text(milliseconds{300});
     const bool shown = wait_until([&] {
       const Image image = shot();
       return pixels_unlike(image, Box{kRowTextX, kNoticeY, 200, 1}, page_colour(image), 8) > 150;
     });
     if (!shown) return "(no line over the list)";
     first_row_y = kRowUnderNoticeY;
-    x->move_pointer_to(window.root_x + 120, window.root_y + kNoticeY);
-    pause_for(milliseconds{150});
-    for (int click = 0; click < 3; ++click) {
-      x->click();
-      pause_for(milliseconds{60});
-    }
-    pause_for(milliseconds{200});
-    x->key_tap_holding("Control_L", "c");
-    std::optional<std::string> copied;
-    wait_until([&] {
-      copied = x->clipboard_text();
-      return copied && copied != before;
+    const auto copied = x->clipboard_text_after([&] {
+      x->move_pointer_to(window.root_x + 120, window.root_y + kNoticeY);
+      pause_for(milliseconds{150});
+      for (int click = 0; click < 3; ++click) {
+        x->click();
+        pause_for(milliseconds{60});
+      }
+      x->key_tap_holding("Control_L", "c");
     });
     rest_pointer();
     return copied.value_or("(nothing copied)");

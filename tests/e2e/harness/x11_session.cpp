@@ -298,6 +298,17 @@ std::optional<std::string> XSession::clipboard_text(milliseconds timeout) const 
   return text;
 }
 
+std::optional<std::string> XSession::clipboard_text_after(const std::function<void()>& copy) const {
+  const auto before = clipboard_text(milliseconds{300});
+  copy();
+  std::optional<std::string> now;
+  wait_until([&] {
+    now = clipboard_text();
+    return now && now != before;
+  });
+  return now != before ? now : std::nullopt;
+}
+
 void XSession::move_resize(WindowId window, int x, int y, int width, int height) const {
   guarded(display_, [&] {
     XMoveResizeWindow(display_, window, x, y, static_cast<unsigned>(width),
