@@ -298,6 +298,17 @@ std::optional<std::string> XSession::clipboard_text(milliseconds timeout) const 
   return text;
 }
 
+std::optional<std::string> XSession::clipboard_text_after(const std::function<void()>& copy) const {
+  const auto before = clipboard_text(milliseconds{300});
+  copy();
+  std::optional<std::string> now;
+  wait_until([&] {
+    now = clipboard_text();
+    return now && now != before;
+  });
+  return now != before ? now : std::nullopt;
+}
+
 void XSession::move_resize(WindowId window, int x, int y, int width, int height) const {
   guarded(display_, [&] {
     XMoveResizeWindow(display_, window, x, y, static_cast<unsigned>(width),
@@ -316,12 +327,30 @@ void XSession::request_close(WindowId window) const {
   guarded(display_, [&] { XSendEvent(display_, window, False, NoEventMask, &event); });
 }
 
-void XSession::key_tap(const std::string& keysym_name) const {
+namespace {
+
+KeyCode key_for(Display* display, const std::string& keysym_name) {
   const KeySym keysym = XStringToKeysym(keysym_name.c_str());
-  const KeyCode code = XKeysymToKeycode(display_, keysym);
+  const KeyCode code = XKeysymToKeycode(display, keysym);
   if (keysym == NoSymbol || code == 0) throw std::runtime_error("no key for " + keysym_name);
+  return code;
+}
+
+}  // namespace
+
+void XSession::key_tap(const std::string& keysym_name) const {
+  const KeyCode code = key_for(display_, keysym_name);
   XTestFakeKeyEvent(display_, code, True, CurrentTime);
   XTestFakeKeyEvent(display_, code, False, CurrentTime);
+  XSync(display_, False);
+}
+
+void XSession::key_tap_holding(const std::string& held_keysym_name,
+                               const std::string& keysym_name) const {
+  const KeyCode held = key_for(display_, held_keysym_name);
+  XTestFakeKeyEvent(display_, held, True, CurrentTime);
+  key_tap(keysym_name);
+  XTestFakeKeyEvent(display_, held, False, CurrentTime);
   XSync(display_, False);
 }
 

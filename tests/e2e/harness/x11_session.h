@@ -85,6 +85,10 @@ class XSession {
   // What the clipboard holds as UTF-8 text (CLIPBOARD, asked for as a
   // pasting program asks), or nothing when no program offers it in time.
   std::optional<std::string> clipboard_text(milliseconds timeout = milliseconds{3000}) const;
+  // What `copy` (keys or a click asking a program to copy) puts on the
+  // clipboard: the program copies a moment after it is asked, so this waits
+  // until the clipboard holds something else than before.
+  std::optional<std::string> clipboard_text_after(const std::function<void()>& copy) const;
 
   // Moves and sizes a window, as a person does by its frame.
   void move_resize(WindowId window, int x, int y, int width, int height) const;
@@ -96,6 +100,8 @@ class XSession {
   // Real input through XTest. Keys by their keysym name ("a", "Return",
   // "Escape"); buttons 1 to 5; the pointer to a place or by a distance.
   void key_tap(const std::string& keysym_name) const;
+  // A key tapped while another is held down ("Control_L", "c").
+  void key_tap_holding(const std::string& held_keysym_name, const std::string& keysym_name) const;
   void click(unsigned button = 1) const;
   void move_pointer_to(int x, int y) const;
   void move_pointer_by(int dx, int dy) const;

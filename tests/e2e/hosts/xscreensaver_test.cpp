@@ -7,12 +7,15 @@
 // ~/.xscreensaver has it. The daemon refuses to
 // start programs as root, so under root (CI) it runs as "nobody"; where no
 // other user may run anything (a chroot whose top folder is closed to them)
-// the test is skipped, saying why.
+// the test is skipped, saying why. The configuration window's line over
+// the list says the same, with "How to set it up" where Velune is not
+// started, and names no host once the daemon has gone.
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <thread>
 
 #include "hosts/hosted_saver.h"
 #include "hosts/installed.h"
@@ -124,6 +127,48 @@ class XScreensaverTest : public SaverTest {
                   : "";
   }
 
+  void click_at(int root_x, int root_y, int times = 1) const {
+    x->move_pointer_to(root_x, root_y);
+    std::this_thread::sleep_for(milliseconds{150});
+    for (int click = 0; click < times; ++click) {
+      x->click();
+      std::this_thread::sleep_for(milliseconds{60});
+    }
+  }
+
+  // The configuration window's line over the list, its words from
+  // kWordsX on, in the middle of the row kLineY.
+  static constexpr int kLineY = 86;
+  static constexpr int kWordsX = 60;
+
+  // "How to set it up", clicked: its dialog's Copy copies `step`.
+  void expect_setup_step(const WindowInfo& window, const std::string& step_wanted,
+                         const std::string& name) const {
+    const auto window_shot = [&] {
+      return capture(*x, window.root_x, window.root_y, window.width, window.height);
+    };
+    // "How to set it up": the last ink on the line, right of the words; in
+    // its dialog, Copy left of the blue Close.
+    const Image image = window_shot();
+    const auto ink = box_unlike(image, Box{kWordsX, kLineY - 8, 440, 16}, image.pixel(8, 300), 60);
+    ASSERT_TRUE(ink);
+    click_at(window.root_x + ink->right() - 20, window.root_y + kLineY);
+    std::optional<Box> close;
+    std::optional<Box> before;
+    ASSERT_TRUE(wait_until([&] {
+      before = close;
+      close = largest_patch(window_shot(), Rgb{0x0F, 0x6C, 0xBD}, 8,
+                            Box{0, 100, window.width, window.height - 200});
+      return close && close->width > 60 && before && *before == *close;
+    })) << "no setup dialog";
+    save_png(window_shot(), std::string("config-window-host-setup-") + name);
+    const std::string step =
+        x->clipboard_text_after([&] {
+           click_at(window.root_x + close->x - 50, window.root_y + close->center_y());
+         }).value_or("(nothing copied)");
+    EXPECT_EQ(step, step_wanted);
+  }
+
   TempDir shared{"velune-xscreensaver"};
   std::filesystem::path home;
   passwd user{};
@@ -196,6 +241,64 @@ TEST_F(XScreensaverTest, TheHostCheckSaysWhetherItStartsVeluneAndWhatToDoIfNot) 
             "choose Velune in xscreensaver-settings:\n"
             "    \"Velune\"  " +
                 program + " --root \\n\\\n");
+}
+
+TEST_F(XScreensaverTest, TheConfigurationWindowSaysWhetherTheHostStartsVelune) {
+  struct Case {
+    const char* name;
+    const char* programs_before;  // before Velune's line; nothing: the daemon has gone
+    std::string line;
+    std::string step;  // what "How to set it up"'s Copy copies; empty: none offered
+  };
+  const std::string velune_line = "\t\t\"Velune\"\t" +
+                                  (shared.path() / "usr/libexec/xscreensaver/velune").string() +
+                                  " --root\t\\n\\\n";
+  const Case cases[] = {
+      {"chosen", "", "xscreensaver starts Velune after 30 minutes", ""},
+      {"another chosen", "\t\tmaze --root\t\\n\\\n",
+       "xscreensaver is running but shows another screen saver", "mode:\t\tone\nselected:\t1"},
+      {"no host", nullptr, "No screen-saver host is running", "xscreensaver --no-splash &"},
+  };
+  for (const Case& item : cases) {
+    SCOPED_TRACE(item.name);
+    if (item.programs_before == nullptr) {
+      ASSERT_TRUE(command("-exit")) << daemon_log();
+      ASSERT_TRUE(daemon->wait_for_exit(kShortTimeout).has_value()) << daemon_log();
+    } else {
+      write_settings("mode:\t\tone\nselected:\t0\n", item.programs_before + velune_line);
+    }
+    Process window_program(as_saver_user(
+        {"LANG=C.UTF-8", "GTK_THEME=Adwaita", (shared.path() / "usr/bin/velune").string(), "/c"}));
+    const pid_t pid = window_program.pid();
+    const auto found = x->wait_for_window([pid](const WindowInfo& info) {
+      return info.pid == pid && info.viewable && info.title == "Velune Configuration";
+    });
+    ASSERT_TRUE(found) << window_program.standard_error();
+    const WindowInfo window = *found;
+    const auto window_shot = [&] {
+      return capture(*x, window.root_x, window.root_y, window.width, window.height);
+    };
+    // The line comes once the list is drawn.
+    ASSERT_TRUE(wait_until([&] {
+      const Image image = window_shot();
+      return pixels_unlike(image, Box{kWordsX, kLineY - 8, 200, 16}, image.pixel(8, 300), 60) > 20;
+    })) << window_program.standard_error();
+    save_png(window_shot(), std::string("config-window-host-") + item.name);
+
+    // Read as a person reads it: Control+A selects the page's words,
+    // Control+C copies them.
+    x->move_pointer_to(window.root_x + 8, window.root_y + 300);
+    const std::string page = x->clipboard_text_after([&] {
+                                x->key_tap_holding("Control_L", "a");
+                                x->key_tap_holding("Control_L", "c");
+                              }).value_or("(nothing copied)");
+    EXPECT_NE(page.find(item.line + "\n"), std::string::npos) << page;
+    const bool offers_setup = page.find("How to set it up") != std::string::npos;
+    EXPECT_EQ(offers_setup, !item.step.empty()) << page;
+    if (offers_setup && !item.step.empty()) expect_setup_step(window, item.step, item.name);
+    x->request_close(window.id);
+    EXPECT_EQ(window_program.wait_for_exit(), exited_with(0)) << window_program.standard_error();
+  }
 }
 
 }  // namespace
