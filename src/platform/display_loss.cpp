@@ -29,10 +29,44 @@ LossReport& loss_report() {
   return report;
 }
 
-// Each thread's children are listed in /proc/self/task/<thread>/children;
-// only system calls are used here.
-void kill_children() {
-  const int tasks = ::open("/proc/self/task", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+// The processes below the program: its web processes, and the children it
+// started (a full-screen preview, a taking of pictures) with theirs, whose
+// pages may spin in a script and never notice the program gone. Each is
+// stopped before its children are read, so none can start another or be
+// handed to init unseen, and killed after them. Each thread's children are
+// listed in /proc/<pid>/task/<thread>/children; only system calls are used
+// here, as a signal handler may call it.
+constexpr int kDeepest = 8;
+
+void kill_tree(pid_t process, int depth);
+
+// Calls kill_tree for each number in a children file's text.
+void kill_listed(const char* text, ssize_t length, int depth) {
+  pid_t child = 0;
+  for (ssize_t i = 0; i <= length; ++i) {
+    if (i < length && text[i] >= '0' && text[i] <= '9') {
+      child = child * 10 + (text[i] - '0');
+    } else if (child != 0) {
+      kill_tree(child, depth);
+      child = 0;
+    }
+  }
+}
+
+// Appends the text to the path, within its size.
+std::size_t append(char* path, std::size_t length, std::size_t size, const char* text) {
+  for (const char* c = text; *c != '\0' && length + 1 < size; ++c) path[length++] = *c;
+  path[length] = '\0';
+  return length;
+}
+
+// Kills the children of every thread of the process named by its /proc
+// folder ("self" or a number).
+void kill_children_of(const char* process, int depth) {
+  char folder[64] = "/proc/";
+  std::size_t folder_length = append(folder, 6, sizeof folder, process);
+  folder_length = append(folder, folder_length, sizeof folder, "/task/");
+  const int tasks = ::open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (tasks < 0) return;
   alignas(dirent64) char entries[4096];
   long size = 0;
@@ -41,29 +75,40 @@ void kill_children() {
       const auto* entry = reinterpret_cast<const dirent64*>(entries + offset);
       offset += entry->d_reclen;
       if (entry->d_name[0] < '0' || entry->d_name[0] > '9') continue;
-      char path[64] = "/proc/self/task/";
-      std::size_t length = 16;
-      for (const char* c = entry->d_name; *c != '\0' && length < 40; ++c) path[length++] = *c;
-      for (const char* c = "/children"; *c != '\0'; ++c) path[length++] = *c;
-      path[length] = '\0';
+      char path[96];
+      std::size_t length = append(path, 0, sizeof path, folder);
+      length = append(path, length, sizeof path, entry->d_name);
+      append(path, length, sizeof path, "/children");
       const int file = ::open(path, O_RDONLY | O_CLOEXEC);
       if (file < 0) continue;
       char text[1024];
       const ssize_t read = ::read(file, text, sizeof text);
       ::close(file);
-      pid_t child = 0;
-      for (ssize_t i = 0; i < read; ++i) {
-        if (text[i] >= '0' && text[i] <= '9') {
-          child = child * 10 + (text[i] - '0');
-        } else if (child != 0) {
-          ::kill(child, SIGKILL);
-          child = 0;
-        }
-      }
-      if (child != 0) ::kill(child, SIGKILL);
+      if (read > 0) kill_listed(text, read, depth + 1);
     }
   }
   ::close(tasks);
+}
+
+void kill_tree(pid_t process, int depth) {
+  ::kill(process, SIGSTOP);
+  if (depth < kDeepest) {
+    char number[16];
+    std::size_t length = 0;
+    char reversed[16];
+    std::size_t digits = 0;
+    for (pid_t rest = process; rest > 0 && digits < sizeof reversed; rest /= 10) {
+      reversed[digits++] = static_cast<char>('0' + rest % 10);
+    }
+    while (digits > 0) number[length++] = reversed[--digits];
+    number[length] = '\0';
+    kill_children_of(number, depth);
+  }
+  ::kill(process, SIGKILL);
+}
+
+void kill_children() {
+  kill_children_of("self", 0);
 }
 
 // A killed server closes its clients' connections one after the other; on
