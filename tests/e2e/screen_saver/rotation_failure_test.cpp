@@ -43,18 +43,21 @@ void PrintTo(const FailureCase& item, std::ostream* out) {
   *out << item.name;
 }
 
-// What the screen shows on the way from A to B.
-std::string expected_looks(Moment moment) {
+// What the screen may show on the way from A to B. Alone on screen, F's
+// window turns to the default saver until B is ready; on a busy machine B,
+// loaded at once, may be ready before the default saver has drawn, and
+// fades in over F's last picture.
+std::vector<std::string> expected_looks(Moment moment) {
   switch (moment) {
     case Moment::loading:
     case Moment::waiting:
-      return "A A/B B";
+      return {"A A/B B"};
     case Moment::fading:
-      return "A A/F A A/B B";
+      return {"A A/F A A/B B"};
     case Moment::on_screen:
-      return "A A/F F F/B B";
+      return {"A A/F F F/B B"};
     case Moment::on_screen_alone:
-      return "A A/F F D D/B B";
+      return {"A A/F F D D/B B", "A A/F F F/B B"};
   }
   return {};
 }
@@ -233,7 +236,10 @@ TEST_P(RotationFailureTest, ThePageIsSkippedTheNextShowsAndNothingElseIsEverOnSc
   const std::string described = item.moment == Moment::on_screen_alone
                                     ? described_without_straddle(looks)
                                     : describe_looks(looks);
-  EXPECT_EQ(described, expected_looks(item.moment)) << describe_looks(looks) << '\n' << log();
+  const std::vector<std::string> expected = expected_looks(item.moment);
+  EXPECT_NE(std::find(expected.begin(), expected.end(), described), expected.end())
+      << describe_looks(looks) << '\n'
+      << log();
   ASSERT_TRUE(failed_at) << "the moment did not come\n" << log();
   ASSERT_TRUE(next_shown_at) << log();
   EXPECT_LT(*next_shown_at - *failed_at, seconds{10}) << "the next page came too late";
