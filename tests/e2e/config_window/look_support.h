@@ -88,14 +88,16 @@ class ConfigWindowLookTest : public ConfigWindowTest {
   static constexpr int kBand = 40;
   Hovered hover_box(int pointer_x, int y, int sample_x, int sample_y, const std::string& what) {
     x->move_pointer_to(window.root_x + pointer_x, window.root_y + y);
-    // Settled where the box is: the preview beside it moves on.
+    // Settled where the box is (the preview beside it moves on), for longer
+    // than a tooltip takes to show, or the last one to go: a quarter of a
+    // second after the pointer moves.
     const auto band = [&] {
       return capture(*x, window.root_x, window.root_y + y - kBand, kListRight, 2 * kBand);
     };
     Image image = shot();
     Image seen = band();
     const bool settled = wait_until([&] {
-      pause_for(milliseconds{100});
+      pause_for(milliseconds{400});
       Image now = band();
       const bool same = now == seen;
       seen = std::move(now);
