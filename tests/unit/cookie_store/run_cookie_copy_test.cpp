@@ -41,8 +41,11 @@ class RunCookieCopyTest : public ::testing::Test {
   std::unique_ptr<RunCookieCopy> start_run() {
     return std::make_unique<RunCookieCopy>(shared, runs, soon());
   }
+  // A carry with time to spare: these tests ask what is carried (the tests
+  // of the deadline set their own), and a sanitised build on a busy machine
+  // takes longer than a run's bound to trim a flood.
   static void carry(RunCookieCopy& run) {
-    run.deadline().set(soon());
+    run.deadline().set(CookieClock::now() + std::chrono::seconds{10});
     run.carry_changes();
   }
 
