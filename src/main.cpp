@@ -26,6 +26,8 @@
 //   velune --status    the remote list's state and the live runs, as JSON;
 //                      no display needed
 
+#include <sys/prctl.h>
+
 #include <cstdlib>
 #include <iostream>
 #include <optional>
@@ -45,6 +47,7 @@
 #include "identify_mode/identify_mode.h"
 #include "open_window/open_window.h"
 #include "pictures/take_pictures.h"
+#include "platform/display_loss.h"
 #include "platform/window_services.h"
 #include "screen_saver/run_screen_saver.h"
 #include "status_mode/status_report.h"
@@ -53,7 +56,16 @@
 namespace {
 
 struct HandOver {
-  void operator()(const velune::ConfigureMode&) const { velune::run_config_window(); }
+  // The window starts programs of its own (pictures, a full-screen
+  // preview, sign-in windows), each ending its pages' processes as it ends;
+  // one stopped while such a process is still starting leaves it behind,
+  // spinning on a page that hangs. As the subreaper of everything below it,
+  // the window is handed such leftovers and ends them after its own end.
+  void operator()(const velune::ConfigureMode&) const {
+    prctl(PR_SET_CHILD_SUBREAPER, 1);
+    velune::run_config_window();
+    velune::platform::display_loss::end_processes_below();
+  }
   void operator()(const velune::ShowMode&) const { velune::run_screen_saver(std::nullopt); }
   void operator()(const velune::PreviewMode& preview) const {
     velune::run_screen_saver(preview.parent);

@@ -125,6 +125,10 @@ void on_crash(int signal_number) {
 
 }  // namespace
 
+void end_processes_below() {
+  kill_children();
+}
+
 void prepare(int lost_status, const char* display_name) {
   LossReport& report = loss_report();
   report.status = lost_status;

@@ -25,6 +25,11 @@ bool connection_broken(int wait_ms = 0);
 // signal handler may call it.
 [[noreturn]] void end_now();
 
+// Kills every process under this one, as end_now does, and goes on: for a
+// program whose pages' processes may still be starting as it ends, which
+// destroying their views cannot yet reach.
+void end_processes_below();
+
 // From now on a crash (SIGSEGV, SIGBUS, SIGABRT) while the connection is
 // broken, or breaks within a moment, is the display's loss; any other crash
 // stays a crash. A driver that speaks to the display on the same socket may
