@@ -69,7 +69,7 @@ class Process {
   pid_t session() const { return pid_; }
   // The folder XDG_CONFIG_HOME names for it.
   const std::filesystem::path& config_home() const { return config_home_; }
-  // The folder of its private XDG folders (each used unless the spec set
+  // The folder of its private XDG folders (each used unless its ProcessSpec sets
   // its variable): config, cache, data, state.
   std::filesystem::path home() const { return dir_.path() / "home"; }
 
